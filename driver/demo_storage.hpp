@@ -1,0 +1,12 @@
+// The program's static storage: one record, all zero at start, fresh for every run.
+#pragma once
+
+#include "driver/scene_state.hpp"
+
+namespace retrace {
+
+struct DemoStorage {
+    SceneState scene;
+};
+
+}  // namespace retrace

@@ -1,0 +1,26 @@
+// A set of frame numbers given as "1,300-310" or "all".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace retrace {
+
+class FrameList {
+public:
+    // False when `text` does not parse; the list is then left empty.
+    bool parse(const std::string& text);
+    bool contains(uint32_t frame) const;
+    bool empty() const { return !all_ && ranges_.empty(); }
+
+private:
+    struct Range {
+        uint32_t first;
+        uint32_t last;
+    };
+    bool all_ = false;
+    std::vector<Range> ranges_;
+};
+
+}  // namespace retrace

@@ -1,0 +1,51 @@
+// Headless runs: shots, scripted keys and statistics on the virtual clock.
+#include "host/headless_host.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "driver/demo.hpp"
+#include "host/host_error.hpp"
+#include "host/time_of_day.hpp"
+#include "platform/program.hpp"
+
+namespace retrace {
+
+HeadlessHost::HeadlessHost(const Options& options)
+    : pinned_time_(options.time), keys_(options.keys), shots_(options.shots, options.shot_dir) {}
+
+void HeadlessHost::start(VirtualPc& pc) { vertical_retrace(pc, 0); }
+
+void HeadlessHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
+    shots_.capture(pc, frame);
+    keys_.deliver_due(pc.keyboard(), frame);
+}
+
+DosTime HeadlessHost::time_of_day() { return retrace::time_of_day(pinned_time_); }
+
+void HeadlessHost::console_output(char character) { std::fputc(character, stdout); }
+
+int run_headless(const Options& options) {
+    auto host = std::make_unique<HeadlessHost>(options);
+    try {
+        host->shots().check_directory();
+        auto pc = std::make_unique<VirtualPc>(*host);
+        pc->boot_to_prompt("retrace");
+        host->start(*pc);
+        const int code = run_program(*pc, demo_main);
+        if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+        std::fflush(stdout);
+        if (options.stats) {
+            std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc->frames(),
+                         static_cast<unsigned long long>(pc->keyboard().reads()), code);
+        }
+        return code;
+    } catch (const HostError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+        return error.exit_code;
+    }
+}
+
+}  // namespace retrace

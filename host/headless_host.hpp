@@ -1,0 +1,32 @@
+// The headless host: a virtual clock on which retraces come back to back.
+#pragma once
+
+#include "host/options.hpp"
+#include "host/scripted_keys.hpp"
+#include "host/shot_writer.hpp"
+#include "platform/machine_host.hpp"
+
+namespace retrace {
+
+class HeadlessHost : public MachineHost {
+public:
+    explicit HeadlessHost(const Options& options);
+
+    // Frame 0: the screen and keys before the program starts.
+    void start(VirtualPc& pc);
+    void vertical_retrace(VirtualPc& pc, uint32_t frame) override;
+    DosTime time_of_day() override;
+    void console_output(char character) override;
+
+    ShotWriter& shots() { return shots_; }
+
+private:
+    std::optional<DosTime> pinned_time_;
+    ScriptedKeys keys_;
+    ShotWriter shots_;
+};
+
+// Runs the demo headless as the options say; returns the process exit code.
+int run_headless(const Options& options);
+
+}  // namespace retrace

@@ -1,0 +1,30 @@
+// Scripted key events: scan codes that arrive on port 60h as given frames begin.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace retrace {
+
+struct KeyEvent {
+    uint32_t frame = 0;  // 0: before the program starts
+    uint8_t scan_code = 0;
+};
+
+class KeySchedule {
+public:
+    // Events of one frame keep the order in which they were added.
+    void add(KeyEvent event) {
+        const auto after = std::upper_bound(
+            events_.begin(), events_.end(), event.frame,
+            [](uint32_t frame, const KeyEvent& other) { return frame < other.frame; });
+        events_.insert(after, event);
+    }
+    const std::vector<KeyEvent>& events() const { return events_; }
+
+private:
+    std::vector<KeyEvent> events_;
+};
+
+}  // namespace retrace

@@ -1,0 +1,29 @@
+// retrace: the command line, then a headless run or the window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/headless_host.hpp"
+#include "host/host_error.hpp"
+#include "host/options.hpp"
+
+int main(int argc, char** argv) {
+    using namespace retrace;
+    const OptionsResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "retrace: %s\n", parsed.error.c_str());
+        return kExitBadOptions;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("retrace %s\n", RETRACE_VERSION);
+        return 0;
+    }
+    if (options.headless) return run_headless(options);
+    std::fprintf(stderr, "retrace: the window is not built yet; use --headless\n");
+    return kExitEnvironment;
+}

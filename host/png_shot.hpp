@@ -1,0 +1,17 @@
+// Exact PNG shots: the scan-out's indices with the DAC as a 256-entry palette.
+#pragma once
+
+#include <string>
+
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// 6-bit component c becomes (c << 2) | (c >> 4), which v >> 2 turns back exactly.
+inline uint8_t expand_six_bits(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
+
+// Writes an 8-bit indexed PNG. False, with `error` set, when the file cannot be written;
+// nothing is left behind then.
+bool write_png_shot(const std::string& path, const IndexedFrame& frame, std::string& error);
+
+}  // namespace retrace

@@ -1,0 +1,33 @@
+// The DAC, the adapter's colour table of 256 entries of three 6-bit components.
+//
+// Port 3C8h sets the write index, 3C7h the read index; 3C9h moves one component (red, green,
+// blue), the index advancing after every third. Writes keep only the low 6 bits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace retrace {
+
+using DacEntries = std::array<uint8_t, 768>;
+
+class Dac {
+public:
+    void write_write_index(uint8_t index);
+    void write_read_index(uint8_t index);
+    void write_data(uint8_t value);
+    uint8_t read_data();
+
+    // The 6-bit components, entry n at 3n..3n+2.
+    const DacEntries& entries() const { return entries_; }
+    void load(const DacEntries& entries);
+
+private:
+    DacEntries entries_{};
+    uint8_t write_index_ = 0;
+    uint8_t write_component_ = 0;
+    uint8_t read_index_ = 0;
+    uint8_t read_component_ = 0;
+};
+
+}  // namespace retrace

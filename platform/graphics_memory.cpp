@@ -1,0 +1,77 @@
+// Plane routing of window writes under chained and unchained addressing.
+#include "platform/graphics_memory.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ports.hpp"
+
+namespace retrace {
+
+void GraphicsMemory::write(uint16_t offset, uint8_t value) {
+    if (chained()) {
+        const unsigned plane_index = offset & 3u;
+        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
+        return;
+    }
+    for (unsigned p = 0; p < kPlaneCount; ++p) {
+        if (map_mask_ & (1u << p)) planes_[p][offset] = value;
+    }
+}
+
+uint8_t GraphicsMemory::read(uint16_t offset) const {
+    // Unchained reads would follow the read map select register, which nothing here uses:
+    // it is 0 after a mode set, so plane 0 answers.
+    if (chained()) return planes_[offset & 3u][offset & ~3u];
+    return planes_[0][offset];
+}
+
+void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t count) {
+    if (chained()) {
+        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), source[i]);
+        return;
+    }
+    while (count > 0) {
+        const size_t chunk = std::min(count, kPlaneSize - offset);
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            if (map_mask_ & (1u << p)) std::memcpy(&planes_[p][offset], source, chunk);
+        }
+        source += chunk;
+        count -= chunk;
+        offset = 0;
+    }
+}
+
+void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {
+    if (chained()) {
+        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), value);
+        return;
+    }
+    while (count > 0) {
+        const size_t chunk = std::min(count, kPlaneSize - offset);
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            if (map_mask_ & (1u << p)) std::memset(&planes_[p][offset], value, chunk);
+        }
+        count -= chunk;
+        offset = 0;
+    }
+}
+
+void GraphicsMemory::write_sequencer_data(uint8_t value) {
+    if (sequencer_index_ == kSequencerMapMask) map_mask_ = value & 0x0F;
+    if (sequencer_index_ == kSequencerMemoryMode) memory_mode_ = value;
+}
+
+uint8_t GraphicsMemory::read_sequencer_data() const {
+    if (sequencer_index_ == kSequencerMapMask) return map_mask_;
+    if (sequencer_index_ == kSequencerMemoryMode) return memory_mode_;
+    return 0;
+}
+
+void GraphicsMemory::reset_for_mode_13h() {
+    for (auto& p : planes_) p.fill(0);
+    map_mask_ = 0x0F;
+    memory_mode_ = 0x0E;
+}
+
+}  // namespace retrace

@@ -1,0 +1,47 @@
+// The four 64 KiB planes behind the A000h window and the sequencer registers that route CPU writes.
+//
+// Port 3C4h selects a sequencer register, 3C5h writes it. Register 2 (map mask) picks the
+// planes a write reaches; register 4 (memory mode) bit 3 chains the planes: chained, window
+// byte A lives in plane A mod 4 at offset A - (A mod 4); unchained, offset o of every masked plane.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace retrace {
+
+inline constexpr size_t kPlaneSize = 0x10000;
+inline constexpr size_t kPlaneCount = 4;
+
+class GraphicsMemory {
+public:
+    void write(uint16_t offset, uint8_t value);
+    uint8_t read(uint16_t offset) const;
+    // A run of ascending byte writes ("rep movsb"); offsets wrap within the 64 KiB window.
+    void write_run(uint16_t offset, const uint8_t* source, size_t count);
+    // A run of writes of one value ("rep stosb").
+    void fill(uint16_t offset, uint8_t value, size_t count);
+
+    void write_sequencer_index(uint8_t index) { sequencer_index_ = index; }
+    void write_sequencer_data(uint8_t value);
+    uint8_t read_sequencer_data() const;
+
+    // What the mode 13h set relies on: planes cleared, chained, every plane enabled.
+    void reset_for_mode_13h();
+
+    bool chained() const { return (memory_mode_ & kChain4) != 0; }
+    uint8_t map_mask() const { return map_mask_; }
+    uint8_t memory_mode() const { return memory_mode_; }
+    const uint8_t* plane(size_t index) const { return planes_[index].data(); }
+
+private:
+    static constexpr uint8_t kChain4 = 0x08;
+
+    std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> planes_{};
+    uint8_t sequencer_index_ = 0;
+    uint8_t map_mask_ = 0x0F;
+    uint8_t memory_mode_ = 0x0E;
+};
+
+}  // namespace retrace

@@ -1,0 +1,66 @@
+// INT 10h: the video BIOS services the demo calls, and what each mode set resets.
+#include "platform/default_palettes.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+namespace {
+
+constexpr uint8_t kSetMode = 0x00;
+constexpr uint8_t kSetCursorShape = 0x01;
+constexpr uint8_t kCharacterGenerator = 0x11;
+constexpr uint8_t kLoadRomFont8x8 = 0x12;
+constexpr uint8_t kAlternateSelect = 0x12;
+constexpr uint8_t kSelectScanLines = 0x30;
+
+}  // namespace
+
+void VirtualPc::int10(Registers& r) {
+    switch (r.ah()) {
+        case kSetMode: set_video_mode(r.al()); break;
+        case kSetCursorShape: crtc_.set_cursor_shape(r.ch(), r.cl()); break;
+        case kCharacterGenerator:
+            if (r.al() == kLoadRomFont8x8 && r.bl() == 0) load_font_8x8();
+            break;
+        case kAlternateSelect:
+            if (r.bl() == kSelectScanLines) {
+                constexpr uint16_t kLines[] = {200, 350, 400};
+                if (r.al() <= 2) bios_.scan_lines = kLines[r.al()];
+                r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | 0x12);  // "function supported"
+            }
+            break;
+        default: break;
+    }
+}
+
+void VirtualPc::set_video_mode(uint8_t mode) {
+    if (mode == static_cast<uint8_t>(VideoMode::kGraphics320x200)) {
+        bios_.mode = VideoMode::kGraphics320x200;
+        graphics_.reset_for_mode_13h();
+        dac_.load(graphics_mode_default_dac());
+    } else if (mode == static_cast<uint8_t>(VideoMode::kText80x25)) {
+        bios_.mode = VideoMode::kText80x25;
+        bios_.character_height = 16;
+        text_.clear(' ', kBlankAttribute);
+        dac_.load(text_mode_default_dac());
+        crtc_.set_cursor_shape(13, 14);
+    } else {
+        return;
+    }
+    bios_.cursor_column = 0;
+    bios_.cursor_row = 0;
+    sync_cursor_location();
+}
+
+void VirtualPc::load_font_8x8() {
+    bios_.character_height = 8;
+    crtc_.set_cursor_shape(6, 7);
+    if (bios_.cursor_row >= bios_.text_rows()) bios_.cursor_row = bios_.text_rows() - 1;
+    sync_cursor_location();
+}
+
+void VirtualPc::sync_cursor_location() {
+    crtc_.set_cursor_location(static_cast<uint16_t>(bios_.cursor_row * kTextColumns +
+                                                    bios_.cursor_column));
+}
+
+}  // namespace retrace

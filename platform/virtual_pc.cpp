@@ -1,0 +1,60 @@
+// Port decoding and the retrace signal of the virtual PC.
+#include "platform/virtual_pc.hpp"
+
+#include "platform/ports.hpp"
+
+namespace retrace {
+
+VirtualPc::VirtualPc(MachineHost& host) : host_(host) { set_video_mode(0x03); }
+
+uint8_t VirtualPc::in(uint16_t port) {
+    switch (port) {
+        case kInputStatus1: return read_input_status();
+        case kKeyboardData: return keyboard_.read();
+        case kDacData: return dac_.read_data();
+        case kSequencerData: return graphics_.read_sequencer_data();
+        case kCrtcData: return crtc_.read_data();
+        default: return 0xFF;
+    }
+}
+
+void VirtualPc::out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case kSequencerIndex: graphics_.write_sequencer_index(value); break;
+        case kSequencerData: graphics_.write_sequencer_data(value); break;
+        case kDacWriteIndex: dac_.write_write_index(value); break;
+        case kDacReadIndex: dac_.write_read_index(value); break;
+        case kDacData: dac_.write_data(value); break;
+        case kCrtcIndex: crtc_.write_index(value); break;
+        case kCrtcData: crtc_.write_data(value); break;
+        default: break;
+    }
+}
+
+void VirtualPc::out16(uint16_t port, uint16_t value) {
+    out(port, static_cast<uint8_t>(value));
+    out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t VirtualPc::read_input_status() {
+    if (retrace_reads_ == 0) {
+        ++frames_;
+        host_.vertical_retrace(*this, frames_);
+    }
+    if (retrace_reads_ < kReadsPerRetrace) {
+        ++retrace_reads_;
+        return kStatusVerticalRetrace | kStatusDisplayDisabled;
+    }
+    retrace_reads_ = 0;
+    return kStatusDisplayDisabled;
+}
+
+void VirtualPc::boot_to_prompt(std::string_view command_line) {
+    set_video_mode(0x03);
+    for (char c : std::string_view("C:\\>")) teletype(c);
+    for (char c : command_line) teletype(c);
+    teletype('\r');
+    teletype('\n');
+}
+
+}  // namespace retrace

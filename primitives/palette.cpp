@@ -1,0 +1,33 @@
+// The DAC transfers and the fade, each one index write and a run of data-port accesses.
+#include "primitives/palette.hpp"
+
+#include "platform/ports.hpp"
+#include "primitives/frame_clock.hpp"
+
+namespace retrace {
+
+void set_palette(VirtualPc& pc, const Palette& palette) { set_palette(pc, palette.data()); }
+
+void set_palette(VirtualPc& pc, const uint8_t* components) {
+    pc.out(kDacWriteIndex, 0);
+    for (size_t i = 0; i < 768; ++i) pc.out(kDacData, components[i]);
+}
+
+void read_palette(VirtualPc& pc, Palette& target) {
+    pc.out(kDacReadIndex, 0);
+    for (uint8_t& component : target) component = pc.in(kDacData);
+}
+
+void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source) {
+    scene.work_palette = source;
+    for (int step = 0; step < 64; ++step) {
+        wait_retrace(pc);
+        // Written before it is lowered: the first frame shows the source unchanged.
+        set_palette(pc, scene.work_palette);
+        for (uint8_t& component : scene.work_palette) {
+            if (component != 0) --component;
+        }
+    }
+}
+
+}  // namespace retrace

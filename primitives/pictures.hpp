@@ -1,0 +1,20 @@
+// Full-screen pictures on the mode 13h screen: show, top line, hold, wipe and clear.
+#pragma once
+
+#include "data/data_set.hpp"
+#include "driver/scene_state.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+// DAC to black, the image copied in, then the block's palette: no half picture is ever seen.
+void show_picture(VirtualPc& pc, const SceneState& scene, const PictureBlock& block);
+// Offsets 641 to 960 in the line colour: columns 1..319 of row 2 and column 0 of row 3.
+void draw_top_line(VirtualPc& pc, const SceneState& scene);
+// 60·N − 1 frames, Escape polled before each; Escape ends the demo.
+void hold_seconds(VirtualPc& pc, SceneState& scene);
+// One row per frame from the top, 200 frames, not polled.
+void wipe_down(VirtualPc& pc, SceneState& scene);
+void clear_screen(VirtualPc& pc);
+
+}  // namespace retrace

@@ -1,0 +1,89 @@
+// The executable's command line: help, errors before any frame, and headless runs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "run_retrace.hpp"
+
+namespace retrace {
+namespace {
+
+using testing::run_retrace;
+using testing::TempDir;
+
+TEST(CommandLineTest, HelpListsEveryOption) {
+    const auto result = run_retrace({"--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* option : {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats",
+                               "--record", "--record-size", "--scale", "--fullscreen", "--start-at",
+                               "--refresh", "--exit-at-end", "--help", "--version"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--headless", "--shot", "1,,3"},
+        {"--headless", "--shot", "5-2"},
+        {"--headless", "--shot", "x"},
+        {"--headless", "--key", "12"},
+        {"--headless", "--key", "12:1"},
+        {"--headless", "--time", "25:00:00.00"},
+        {"--headless", "--time"},
+        {"--start-at", "nowhere"},
+        {"--record-size", "100"},
+        {"--headless", "--stats=yes"},
+    };
+    for (const auto& arguments : cases) {
+        TempDir dir;
+        const auto result = run_retrace(arguments, dir.path());
+        EXPECT_EQ(result.exit_code, 2) << arguments.back();
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.err.rfind("retrace: ", 0), 0u) << result.err;
+        EXPECT_TRUE(result.out.empty()) << arguments.back();
+        EXPECT_EQ(dir.entries(), 0u);
+    }
+}
+
+TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
+    TempDir dir;
+    const auto missing = run_retrace({"--headless", "--shot", "1", "--shot-dir", "missing"}, dir.path());
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("missing"), std::string::npos);
+    EXPECT_TRUE(missing.out.empty()) << "no frame may run";
+
+    if (geteuid() != 0) {  // root writes anywhere
+        std::filesystem::create_directory(dir.path() / "locked");
+        chmod((dir.path() / "locked").c_str(), 0500);
+        const auto locked = run_retrace({"--headless", "--shot", "1", "--shot-dir", "locked"}, dir.path());
+        EXPECT_EQ(locked.exit_code, 1);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
+    }
+}
+
+TEST(CommandLineTest, VersionNamesTheProgram) {
+    const auto result = run_retrace({"--version"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out.rfind("retrace ", 0), 0u);
+}
+
+TEST(CommandLineTest, EscapeFromTheStartPrintsBothMessagesAndStats) {
+    const auto result = run_retrace({"--headless", "--stats", "--key", "0:01"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "The audience is inhaling...Exhale!");
+    EXPECT_EQ(result.err, "frames=0 polls=1 exit=0\n");
+}
+
+TEST(CommandLineTest, ShotsAreNamedByFrameNumber) {
+    TempDir dir;
+    const auto result = run_retrace({"--headless", "--key", "3:01", "--shot", "0,2-3,9"}, dir.path());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00000.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00002.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00003.png"));
+    EXPECT_EQ(dir.entries(), 3u) << "frame 9 never came";
+}
+
+}  // namespace
+}  // namespace retrace
