@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "driver/demo.hpp"
 #include "host/host_error.hpp"
+#include "host/run_report.hpp"
 #include "host/time_of_day.hpp"
 #include "platform/program.hpp"
 
@@ -34,12 +34,7 @@ int run_headless(const Options& options) {
         pc->boot_to_prompt("retrace");
         host->start(*pc);
         const int code = run_program(*pc, demo_main);
-        if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
-        std::fflush(stdout);
-        if (options.stats) {
-            std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc->frames(),
-                         static_cast<unsigned long long>(pc->keyboard().reads()), code);
-        }
+        report_end_of_run(*pc, code, options.stats);
         return code;
     } catch (const HostError& error) {
         std::fflush(stdout);

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/demo.hpp"
 #include "host/headless_host.hpp"
 #include "host/host_error.hpp"
 #include "host/options.hpp"
+#include "host/window_host.hpp"
 
 int main(int argc, char** argv) {
     using namespace retrace;
@@ -24,6 +26,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) return run_headless(options);
-    std::fprintf(stderr, "retrace: the window is not built yet; use --headless\n");
-    return kExitEnvironment;
+    return run_in_window(options, demo_main);
 }

@@ -1,17 +1,14 @@
 // Command-line parsing: every option of the contract, with one clear line for each mistake.
 #include "host/options.hpp"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 
+#include "host/scene_starts.hpp"
+
 namespace retrace {
 namespace {
-
-constexpr std::array<std::string_view, 10> kSceneNames = {
-    "opening", "title_1", "title_2", "trail_1", "wobble",
-    "rotation", "trail_2", "fire", "credits", "finale"};
 
 bool parse_int(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -59,13 +56,6 @@ bool parse_size(std::string_view text, int& width, int& height) {
            width <= 7680 && height <= 4320 && width % 2 == 0 && height % 2 == 0;
 }
 
-bool is_scene(std::string_view name) {
-    for (std::string_view scene : kSceneNames) {
-        if (scene == name) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string usage_text() {
@@ -88,6 +78,7 @@ std::string usage_text() {
            "                         fire credits finale\n"
            "  --refresh vga|display  pace retraces at 70.086 Hz (default) or by the display\n"
            "  --exit-at-end          do not keep the final DOS screen open after the program ends\n"
+           "  --frame-times FILE     write when each real-time retrace began and was presented\n"
            "  --help                 show this help\n"
            "  --version              show the version\n"
            "\n"
@@ -165,8 +156,12 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             if (!parse_int(value, o.scale) || o.scale < 1 || o.scale > 16) return fail("--scale wants a whole number from 1 to 16, not '" + value + "'");
         } else if (name == "--start-at") {
             if (!take_value()) return result;
-            if (!is_scene(value)) return fail("--start-at wants a scene name (see --help), not '" + value + "'");
+            if (!first_frame_of(value)) return fail("--start-at wants a scene name (see --help), not '" + value + "'");
             o.start_at = value;
+        } else if (name == "--frame-times") {
+            if (!take_value()) return result;
+            if (value.empty()) return fail("--frame-times needs a file name");
+            o.frame_times_file = value;
         } else if (name == "--refresh") {
             if (!take_value()) return result;
             if (value == "vga") {
@@ -180,8 +175,9 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + arguments[i] + "' (see --help)");
         }
     }
-    if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty())) {
-        return fail("--scale, --fullscreen and --start-at are for the window, not --headless");
+    if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||
+                       !o.frame_times_file.empty())) {
+        return fail("--scale, --fullscreen, --start-at and --frame-times are for the window, not --headless");
     }
     return result;
 }

@@ -29,6 +29,7 @@ struct Options {
     std::string start_at;
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
+    std::string frame_times_file;
     bool help = false;
     bool version = false;
 };

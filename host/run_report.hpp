@@ -1,0 +1,21 @@
+// What every run leaves on the console at its end: the program's output, then --stats.
+#pragma once
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+inline void report_end_of_run(const VirtualPc& pc, int exit_code, bool stats) {
+    // The program's text has no final line break; a terminal's prompt should not follow it.
+    if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (stats) {
+        std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc.frames(),
+                     static_cast<unsigned long long>(pc.keyboard().reads()), exit_code);
+    }
+}
+
+}  // namespace retrace

@@ -1,0 +1,26 @@
+// Desktop key events as the keyboard controller delivers them: scan code set 1.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <array>
+#include <cstdint>
+
+namespace retrace {
+
+// The bytes one key event puts on port 60h, in order: most keys send one, extended keys
+// an E0h first, Print Screen and Pause longer sequences.
+struct ScanCodeBytes {
+    std::array<uint8_t, 6> bytes{};
+    uint8_t size = 0;
+
+    bool operator==(const ScanCodeBytes&) const = default;
+};
+
+inline constexpr uint8_t kScanExtendedPrefix = 0xE0;
+inline constexpr uint8_t kScanBreakBit = 0x80;
+
+// Empty for keys the keyboard has no code for. A repeat is sent as the make code again.
+ScanCodeBytes scan_codes_for(SDL_Scancode key, bool released);
+
+}  // namespace retrace

@@ -1,0 +1,33 @@
+// F12 screenshots: the frame on screen at 1600×1200, 4:3 like the monitor, without loss.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+inline constexpr int kScreenshotWidth = 1600;
+inline constexpr int kScreenshotHeight = 1200;
+
+struct ScreenshotImage {
+    std::array<uint8_t, kScreenshotWidth * kScreenshotHeight> pixels{};
+    DacEntries palette{};
+};
+
+// Nearest neighbour with the fixed mapping x' = x·w / 1600, y' = y·h / 1200: 320×200 becomes
+// exact 5×6 blocks; 720×400 rows of 3 and columns of 2 or 3, each 9-dot cell 20 wide.
+void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image);
+
+// The first name retrace-NNNN.png, from 0001 on, that is not taken in `directory`.
+std::filesystem::path free_screenshot_path(const std::filesystem::path& directory);
+
+// Writes the frame as an indexed PNG under the first free name; returns its path. Throws
+// HostError when it cannot be written.
+std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
+                                      const std::filesystem::path& directory);
+
+}  // namespace retrace

@@ -1,0 +1,55 @@
+// Sharp bilinear scaling of a scan-out on the CPU: whole-number blow-up, then linear.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// One output position along an axis: source pixel `first`, blended with the next one by
+// `weight` / 256 (0: that pixel alone).
+struct AxisTap {
+    uint16_t first = 0;
+    uint16_t weight = 0;
+
+    bool operator==(const AxisTap&) const = default;
+};
+
+// The taps of `target` positions scaled from `source` pixels, as if the source were first
+// blown up by prescale_factor(source, target) and then sampled linearly at pixel centres.
+std::vector<AxisTap> plan_axis(int source, int target);
+
+// Packed 8-bit-per-channel pixels, any byte order: blended byte by byte.
+using PixelColours = std::array<uint32_t, 256>;
+
+// Pixel `weight` / 256 of the way from `a` to `b`, every byte on its own.
+inline uint32_t blend_pixels(uint32_t a, uint32_t b, uint32_t weight) {
+    const uint32_t keep = 256 - weight;
+    const uint32_t low = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8;
+    const uint32_t high = ((a >> 8 & 0x00FF00FFu) * keep + (b >> 8 & 0x00FF00FFu) * weight) >> 8;
+    return (low & 0x00FF00FFu) | (high & 0x00FF00FFu) << 8;
+}
+
+class SharpScaler {
+public:
+    // Writes `frame` scaled to width × height at `out`, rows `pitch` pixels apart, each
+    // index turned into a pixel by `colours`. Plans are kept until the sizes change.
+    void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
+               int width, int height);
+
+private:
+    void replan(int source_width, int source_height, int width, int height);
+
+    int source_width_ = 0;
+    int source_height_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<AxisTap> columns_;
+    std::vector<AxisTap> rows_;
+    std::vector<uint32_t> wide_rows_;  // each source row already scaled across
+};
+
+}  // namespace retrace
