@@ -1,0 +1,100 @@
+// F12 screenshots: exact 1600×1200 replication of both screen sizes, names, the PNG itself.
+#include "host/screenshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/host_error.hpp"
+#include "host/png_shot.hpp"
+#include "png_reader.hpp"
+#include "temp_dir.hpp"
+
+namespace retrace {
+namespace {
+
+std::unique_ptr<IndexedFrame> patterned_frame(int width, int height) {
+    auto frame = std::make_unique<IndexedFrame>();
+    frame->width = width;
+    frame->height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            frame->pixels[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(x * 7 + y * 13);
+        }
+    }
+    for (size_t i = 0; i < frame->palette.size(); ++i) frame->palette[i] = static_cast<uint8_t>(i % 64);
+    return frame;
+}
+
+TEST(ScreenshotScaleTest, GraphicsBecomeFiveByBlocksSixHigh) {
+    const auto frame = patterned_frame(320, 200);
+    auto image = std::make_unique<ScreenshotImage>();
+    scale_for_screenshot(*frame, *image);
+    for (int y = 0; y < kScreenshotHeight; ++y) {
+        for (int x = 0; x < kScreenshotWidth; ++x) {
+            ASSERT_EQ(image->pixels[static_cast<size_t>(y * kScreenshotWidth + x)],
+                      frame->at(x / 5, y / 6))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(image->palette, frame->palette);
+}
+
+TEST(ScreenshotScaleTest, TextRowsTripleAndEachCellIsTwentyWide) {
+    const auto frame = patterned_frame(720, 400);
+    auto image = std::make_unique<ScreenshotImage>();
+    scale_for_screenshot(*frame, *image);
+    // Within every 9-dot cell the dots are 3, 2, 2, 2, 3, 2, 2, 2, 2 pixels wide.
+    const int widths[9] = {3, 2, 2, 2, 3, 2, 2, 2, 2};
+    for (int y = 0; y < kScreenshotHeight; ++y) {
+        int x = 0;
+        for (int dot = 0; dot < 720; ++dot) {
+            for (int i = 0; i < widths[dot % 9]; ++i, ++x) {
+                ASSERT_EQ(image->pixels[static_cast<size_t>(y * kScreenshotWidth + x)],
+                          frame->at(dot, y / 3))
+                    << x << "," << y;
+            }
+        }
+        ASSERT_EQ(x, kScreenshotWidth);
+    }
+}
+
+TEST(ScreenshotFileTest, TakesTheFirstFreeNumber) {
+    testing::TempDir dir;
+    EXPECT_EQ(free_screenshot_path(dir.path()), dir.path() / "retrace-0001.png");
+    for (const char* taken : {"retrace-0001.png", "retrace-0002.png", "retrace-0004.png"}) {
+        std::ofstream(dir.path() / taken) << "x";
+    }
+    EXPECT_EQ(free_screenshot_path(dir.path()), dir.path() / "retrace-0003.png");
+}
+
+TEST(ScreenshotFileTest, SavedPngIsTheReplicatedFrameWithTheShotPalette) {
+    testing::TempDir dir;
+    const auto frame = patterned_frame(320, 200);
+    auto image = std::make_unique<ScreenshotImage>();
+    const auto path = save_screenshot(*frame, *image, dir.path());
+    EXPECT_EQ(path.filename(), "retrace-0001.png");
+    EXPECT_EQ(save_screenshot(*frame, *image, dir.path()).filename(), "retrace-0002.png");
+
+    testing::DecodedPng png;
+    ASSERT_TRUE(testing::decode_png(path.string(), png));
+    EXPECT_EQ(png.width, 1600);
+    EXPECT_EQ(png.height, 1200);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 256u);
+    EXPECT_EQ(png.palette[5][1], expand_six_bits(frame->palette[16]));
+    for (int y = 0; y < 1200; y += 7) {
+        for (int x = 0; x < 1600; x += 3) {
+            ASSERT_EQ(png.pixels[static_cast<size_t>(y * 1600 + x)], frame->at(x / 5, y / 6));
+        }
+    }
+}
+
+TEST(ScreenshotFileTest, UnwritableDirectoryIsAHostError) {
+    const auto frame = patterned_frame(320, 200);
+    auto image = std::make_unique<ScreenshotImage>();
+    EXPECT_THROW(save_screenshot(*frame, *image, "/nonexistent-directory"), HostError);
+}
+
+}  // namespace
+}  // namespace retrace

@@ -1,0 +1,229 @@
+// The window host under SDL's dummy video driver: keys, host keys, closing, pacing, the end.
+#include "host/window_host.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/ports.hpp"
+#include "primitives/frame_clock.hpp"
+#include "temp_dir.hpp"
+
+namespace retrace {
+namespace {
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        previous_directory_ = std::filesystem::current_path();
+        std::filesystem::current_path(directory_.path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_directory_);
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    const std::filesystem::path& directory() const { return directory_.path(); }
+
+private:
+    testing::TempDir directory_;
+    std::filesystem::path previous_directory_;
+};
+
+void push_key(SDL_Scancode key, bool down, uint16_t modifiers = KMOD_NONE, bool repeat = false) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+double seconds_since(Nanoseconds start) {
+    return static_cast<double>(monotonic_now() - start) / 1e9;
+}
+
+constexpr double kPeriod = 14'368'000'000.0 / 1007 / 1e9;
+
+// What the test programs saw of port 60h after each step.
+std::vector<uint8_t> port_seen;
+uint32_t last_frame_seen = 0;
+
+void read_port(VirtualPc& pc) { port_seen.push_back(pc.in(kKeyboardData)); }
+
+void typing_program(VirtualPc& pc) {
+    wait_retrace(pc);
+    push_key(SDL_SCANCODE_A, true);
+    read_port(pc);  // typed, but the next retrace has not begun: nothing yet
+    wait_retrace(pc);
+    read_port(pc);
+    push_key(SDL_SCANCODE_F12, true);
+    push_key(SDL_SCANCODE_F12, false);
+    push_key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    push_key(SDL_SCANCODE_RETURN, true, KMOD_LALT, true);
+    push_key(SDL_SCANCODE_RETURN, false);
+    wait_retrace(pc);
+    read_port(pc);  // the host's keys never reach the port
+    push_key(SDL_SCANCODE_A, false);
+    push_key(SDL_SCANCODE_UP, true);
+    wait_retrace(pc);
+    read_port(pc);  // all codes in order, so the port holds the last: E0 48
+    push_key(SDL_SCANCODE_UP, false);
+    push_key(SDL_SCANCODE_ESCAPE, true);
+    push_key(SDL_SCANCODE_ESCAPE, true, KMOD_NONE, true);
+    wait_retrace(pc);
+    read_port(pc);  // a repeat sends the make code again
+    push_key(SDL_SCANCODE_RETURN, true);
+    wait_retrace(pc);
+    read_port(pc);  // Enter without Alt is the program's
+}
+
+TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
+    port_seen.clear();
+    Options options;
+    options.exit_at_end = true;
+    EXPECT_EQ(run_in_window(options, typing_program), 0);
+    EXPECT_EQ(port_seen, (std::vector<uint8_t>{0x00, 0x1E, 0x1E, 0x48, 0x01, 0x1C}));
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png")) << "F12 saved a shot";
+    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0002.png"));
+}
+
+void closing_program(VirtualPc& pc) {
+    for (uint32_t frame = 1; frame <= 100; ++frame) {
+        if (frame == 4) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        wait_retrace(pc);
+        last_frame_seen = pc.frames();
+    }
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunAtOnceWithExitCodeZero) {
+    last_frame_seen = 0;
+    Options options;
+    options.exit_at_end = false;  // no wait for a key either
+    const Nanoseconds start = monotonic_now();
+    EXPECT_EQ(run_in_window(options, closing_program), 0);
+    EXPECT_EQ(last_frame_seen, 3u) << "the retrace that saw the close did not return";
+    EXPECT_LT(seconds_since(start), 1.0);
+}
+
+void stalling_program(VirtualPc& pc) {
+    for (int frame = 1; frame <= 20; ++frame) {
+        wait_retrace(pc);
+        if (frame == 10) {
+            // The program's work runs long: 3.5 retraces go by unseen.
+            const Nanoseconds until = monotonic_now() + 50'000'000;
+            while (monotonic_now() < until) {
+            }
+        }
+    }
+}
+
+std::vector<std::vector<std::string>> read_rows(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::vector<std::string> row;
+        for (std::string field; fields >> field;) row.push_back(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
+    Options options;
+    options.exit_at_end = true;
+    options.frame_times_file = "times.txt";
+    const Nanoseconds start = monotonic_now();
+    EXPECT_EQ(run_in_window(options, stalling_program), 0);
+    const double elapsed = seconds_since(start);
+    // 20 frames and the 3 lost to the stall, each a full period from the first.
+    EXPECT_GE(elapsed, 23 * kPeriod);
+
+    const auto rows = read_rows(directory() / "times.txt");
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(std::stoul(rows[i][0]), i + 1);
+        if (i == 0) continue;
+        const double interval = (std::stod(rows[i][1]) - std::stod(rows[i - 1][1])) / 1000;
+        // No burst of late retraces back to back: each comes at least most of a period on.
+        EXPECT_GT(interval, kPeriod / 2) << "frame " << i + 1;
+        if (i == 10) {
+            EXPECT_GT(interval, 0.050) << "the stall";
+        }
+    }
+}
+
+void unseen_then_played(VirtualPc& pc) {
+    for (uint32_t frame = 1; frame <= 310; ++frame) {
+        if (frame == 100 || frame == 305) push_key(SDL_SCANCODE_ESCAPE, true);
+        if (frame == 101) push_key(SDL_SCANCODE_ESCAPE, false);
+        wait_retrace(pc);
+        port_seen.push_back(pc.in(kKeyboardData));
+    }
+}
+
+TEST_F(WindowHostTest, StartAtRunsUnseenUntilTheSceneAndDropsKeysTypedBefore) {
+    port_seen.clear();
+    Options options;
+    options.exit_at_end = true;
+    options.start_at = "title_1";  // frame 304
+    options.keys.add({200, 0x2C});  // a scripted key is part of the run, seen or not
+    const Nanoseconds start = monotonic_now();
+    EXPECT_EQ(run_in_window(options, unseen_then_played), 0);
+    const double elapsed = seconds_since(start);
+    EXPECT_LT(elapsed, 150 * kPeriod) << "303 frames ran on the virtual clock";
+    EXPECT_GE(elapsed, 7 * kPeriod) << "frames 304 to 310 in real time";
+    ASSERT_EQ(port_seen.size(), 310u);
+    EXPECT_EQ(port_seen[100 - 1], 0x00) << "Escape typed before play is dropped";
+    EXPECT_EQ(port_seen[200 - 1], 0x2C);
+    EXPECT_EQ(port_seen[304 - 1], 0x2C);
+    EXPECT_EQ(port_seen[305 - 1], 0x01) << "typed during play, seen as the next retrace begins";
+}
+
+void quick_program(VirtualPc& pc) {
+    wait_retrace(pc);
+    last_frame_seen = pc.frames();
+}
+
+TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
+    Options options;
+    const Nanoseconds start = monotonic_now();
+    std::thread desktop([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        push_key(SDL_SCANCODE_F12, true);
+        push_key(SDL_SCANCODE_F12, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        push_key(SDL_SCANCODE_SPACE, true);
+    });
+    EXPECT_EQ(run_in_window(options, quick_program), 0);
+    desktop.join();
+    EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png"));
+
+    options.exit_at_end = true;
+    const Nanoseconds again = monotonic_now();
+    EXPECT_EQ(run_in_window(options, quick_program), 0);
+    EXPECT_LT(seconds_since(again), 0.25);
+}
+
+void never_runs(VirtualPc&) { last_frame_seen = 12345; }
+
+TEST_F(WindowHostTest, WithoutAVideoDriverTheProgramNeverStarts) {
+    setenv("SDL_VIDEODRIVER", "nonexistent", 1);
+    last_frame_seen = 0;
+    EXPECT_EQ(run_in_window(Options{}, never_runs), 1);
+    EXPECT_EQ(last_frame_seen, 0u);
+}
+
+}  // namespace
+}  // namespace retrace

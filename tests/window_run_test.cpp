@@ -1,0 +1,51 @@
+// The executable's window without a real display: SDL's dummy driver, and no driver at all.
+#include <gtest/gtest.h>
+
+#include "spawned_retrace.hpp"
+
+namespace retrace {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::EnvironmentChanges;
+using testing::run_retrace_with;
+
+TEST(WindowRunTest, DummyDriverPlaysInRealTimeAndEndsWithTheProgram) {
+    const EnvironmentChanges dummy{{"SDL_VIDEODRIVER", "dummy"}};
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = run_retrace_with(
+        {"--key", "70:01", "--exit-at-end", "--stats", "--time", "12:00:00.00"}, dummy, 30s);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(result) << "did not end";
+    EXPECT_EQ(result->exit_code, 0);
+    EXPECT_EQ(result->out, "The audience is inhaling...Exhale!");
+    EXPECT_EQ(result->err.rfind("frames=70 ", 0), 0u) << result->err;
+    EXPECT_NE(result->err.find(" exit=0\n"), std::string::npos) << result->err;
+    EXPECT_GE(elapsed, 70 * 14'268'000ns) << "70 retraces at 70.086 Hz";
+}
+
+TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {
+    struct Case {
+        const char* name;
+        EnvironmentChanges environment;
+    };
+    const Case cases[] = {
+        {"no such video driver", {{"SDL_VIDEODRIVER", "nonexistent"}}},
+        {"no display at all",
+         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", "/nonexistent"}}},
+    };
+    for (const Case& c : cases) {
+        const auto result = run_retrace_with({"--key", "0:01"}, c.environment, 30s);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->exit_code, 1) << c.name;
+        EXPECT_TRUE(result->out.empty()) << c.name << ": no frame ran";
+        const std::string line =
+            result->err.substr(result->err.rfind('\n', result->err.size() - 2) + 1);
+        EXPECT_EQ(line.rfind("retrace: cannot open a window: ", 0), 0u) << c.name << ": " << result->err;
+        EXPECT_NE(line.find("; use --headless to run without one\n"), std::string::npos) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace retrace
