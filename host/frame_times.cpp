@@ -47,7 +47,8 @@ void FrameTimes::write() {
     }
     entries_.clear();
     if (std::fflush(file_) != 0) {
-        std::fprintf(stderr, "retrace: cannot write '%s': %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "retrace: cannot write '%s': %s\n", path_.c_str(),
+                     std::strerror(errno));
     }
 }
 

@@ -11,7 +11,7 @@
 namespace retrace {
 
 class FrameTimes {
-public:
+  public:
     // Opens the file now, so that a bad path fails before any frame runs; empty: no log.
     explicit FrameTimes(const std::string& path);
     ~FrameTimes();
@@ -24,7 +24,7 @@ public:
     // retrace ("-" for a frame not drawn again). Written once, at the end.
     void write();
 
-private:
+  private:
     struct Entry {
         uint32_t frame;
         Nanoseconds retrace;

@@ -25,7 +25,8 @@ int64_t RetraceGrid::index_at_or_before(Nanoseconds now) const {
     const int64_t rest = elapsed % period_.numerator;
     int64_t index = whole * period_.denominator + rest * period_.denominator / period_.numerator;
     // point() rounds down, so the next point can fall exactly on `now`.
-    while (point(index + 1) <= now) ++index;
+    while (point(index + 1) <= now)
+        ++index;
     return index;
 }
 

@@ -17,10 +17,12 @@ struct RetracePeriod {
 // 800 dots × 449 lines at 25.175 MHz: 359,200 / 25,175,000 s = 14,368,000,000 / 1007 ns.
 inline constexpr RetracePeriod kVgaRetracePeriod{14'368'000'000, 1007};
 
-inline constexpr RetracePeriod period_of_rate(int hertz) { return {1'000'000'000, hertz}; }
+inline constexpr RetracePeriod period_of_rate(int hertz) {
+    return {1'000'000'000, hertz};
+}
 
 class RetraceGrid {
-public:
+  public:
     RetraceGrid(Nanoseconds origin, RetracePeriod period) : origin_(origin), period_(period) {}
 
     // Grid point `index` counted from the origin, point 0.
@@ -28,7 +30,7 @@ public:
     // The first point strictly after `now`: a retrace that was missed is not caught up.
     Nanoseconds next_after(Nanoseconds now) const;
 
-private:
+  private:
     int64_t index_at_or_before(Nanoseconds now) const;
 
     Nanoseconds origin_;

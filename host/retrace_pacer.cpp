@@ -24,8 +24,8 @@ void RetracePacer::presented(Nanoseconds now) {
     if (!vsync_paces_) return;
     // A quarter period is far below any real vsync interval and far above a present that
     // returns at once.
-    const bool quick = last_present_ && (now - *last_present_) * 4 * period_.denominator <
-                                            period_.numerator;
+    const bool quick =
+        last_present_ && (now - *last_present_) * 4 * period_.denominator < period_.numerator;
     last_present_ = now;
     // Consecutive, since a driver that queues frames returns quickly a few times too.
     quick_presents_ = quick ? quick_presents_ + 1 : 0;

@@ -9,7 +9,7 @@
 namespace retrace {
 
 class RetracePacer {
-public:
+  public:
     RetracePacer(RefreshPacing pacing, int display_hertz);
 
     // The time to sleep until before the retrace that is due now. The grid starts at the
@@ -22,7 +22,7 @@ public:
     // Display pacing needs a present at every retrace, since the present is the wait.
     bool presents_every_frame() const { return vsync_paces_; }
 
-private:
+  private:
     static constexpr int kQuickPresentsToDistrust = 8;
 
     RetracePeriod period_;

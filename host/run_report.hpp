@@ -1,8 +1,8 @@
 // What every run leaves on the console at its end: the program's output, then --stats.
 #pragma once
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "platform/virtual_pc.hpp"
 

@@ -11,12 +11,15 @@ namespace retrace {
 void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image) {
     image.palette = frame.palette;
     std::array<int, kScreenshotWidth> source_column{};
-    for (int x = 0; x < kScreenshotWidth; ++x) source_column[x] = x * frame.width / kScreenshotWidth;
+    for (int x = 0; x < kScreenshotWidth; ++x)
+        source_column[x] = x * frame.width / kScreenshotWidth;
     for (int y = 0; y < kScreenshotHeight; ++y) {
-        const uint8_t* row = &frame.pixels[static_cast<size_t>(y * frame.height / kScreenshotHeight) *
-                                           static_cast<size_t>(frame.width)];
+        const uint8_t* row =
+            &frame.pixels[static_cast<size_t>(y * frame.height / kScreenshotHeight) *
+                          static_cast<size_t>(frame.width)];
         uint8_t* out = &image.pixels[static_cast<size_t>(y) * kScreenshotWidth];
-        for (int x = 0; x < kScreenshotWidth; ++x) out[x] = row[source_column[x]];
+        for (int x = 0; x < kScreenshotWidth; ++x)
+            out[x] = row[source_column[x]];
     }
 }
 

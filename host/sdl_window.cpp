@@ -18,7 +18,9 @@ namespace {
     throw HostError{"cannot open a window: " + why + "; use --headless to run without one"};
 }
 
-[[noreturn]] void fail_in_sdl() { fail(SDL_GetError()); }
+[[noreturn]] void fail_in_sdl() {
+    fail(SDL_GetError());
+}
 
 // Without a display SDL falls back to drivers that draw nowhere: only on request.
 void require_display() {
@@ -37,12 +39,26 @@ int initial_scale(const WindowSettings& settings) {
 }
 
 // Rounded c·255/63: the window's 6-to-8-bit rule, exact at 0 and 63.
-uint8_t widen(uint8_t component) { return static_cast<uint8_t>((component * 255 + 31) / 63); }
+uint8_t widen(uint8_t component) {
+    return static_cast<uint8_t>((component * 255 + 31) / 63);
+}
+
+size_t pixel_count(const IndexedFrame& frame) {
+    return static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+}
 
 bool same_picture(const IndexedFrame& a, const IndexedFrame& b) {
-    const auto size = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
     return a.width == b.width && a.height == b.height && a.palette == b.palette &&
-           std::memcmp(a.pixels.data(), b.pixels.data(), size) == 0;
+           std::memcmp(a.pixels.data(), b.pixels.data(), pixel_count(a)) == 0;
+}
+
+// Only the pixels in use: a graphics frame is a fifth of the array.
+void keep_picture(const IndexedFrame& frame, IndexedFrame& kept) {
+    kept.width = frame.width;
+    kept.height = frame.height;
+    kept.palette = frame.palette;
+    kept.text = frame.text;
+    std::memcpy(kept.pixels.data(), frame.pixels.data(), pixel_count(frame));
 }
 
 bool is_enter(SDL_Scancode key) {
@@ -106,7 +122,7 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always) {
     scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
-    *on_screen_ = frame;
+    keep_picture(frame, *on_screen_);
     needs_redraw_ = false;
     return true;
 }

@@ -29,7 +29,7 @@ struct WindowInput {
 };
 
 class SdlWindow {
-public:
+  public:
     // Throws HostError when SDL cannot open a window (no display, no video driver).
     explicit SdlWindow(const WindowSettings& settings);
     ~SdlWindow();
@@ -44,7 +44,7 @@ public:
     WindowInput pump(std::vector<uint8_t>& codes);
     int display_hertz() const;
 
-private:
+  private:
     void handle_key(const SDL_Event& event, WindowInput& input, std::vector<uint8_t>& codes);
     void toggle_fullscreen();
     SDL_Window* window_ = nullptr;

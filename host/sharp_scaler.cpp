@@ -64,7 +64,8 @@ void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, 
             continue;
         }
         const uint32_t* lower = upper + row_size;
-        for (size_t x = 0; x < row_size; ++x) line[x] = blend_pixels(upper[x], lower[x], tap.weight);
+        for (size_t x = 0; x < row_size; ++x)
+            line[x] = blend_pixels(upper[x], lower[x], tap.weight);
     }
 }
 

@@ -34,13 +34,13 @@ inline uint32_t blend_pixels(uint32_t a, uint32_t b, uint32_t weight) {
 }
 
 class SharpScaler {
-public:
+  public:
     // Writes `frame` scaled to width × height at `out`, rows `pitch` pixels apart, each
     // index turned into a pixel by `colours`. Plans are kept until the sizes change.
     void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
                int width, int height);
 
-private:
+  private:
     void replan(int source_width, int source_height, int width, int height);
 
     int source_width_ = 0;

@@ -69,7 +69,8 @@ void WindowHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     shots_.capture(pc, frame);
     take_input(real_time);
     keys_.deliver_due(pc.keyboard(), frame);
-    for (const uint8_t code : typed_codes_) pc.keyboard().deliver(code);
+    for (const uint8_t code : typed_codes_)
+        pc.keyboard().deliver(code);
     typed_codes_.clear();
 }
 
@@ -79,13 +80,18 @@ void WindowHost::idle_until_key(VirtualPc& pc) {
     while (!take_input(true)) {
         typed_codes_.clear();
         const uint32_t frame = pc.frames();
-        while (pc.frames() == frame) pc.in(kInputStatus1);
+        while (pc.frames() == frame)
+            pc.in(kInputStatus1);
     }
 }
 
-DosTime WindowHost::time_of_day() { return retrace::time_of_day(pinned_time_); }
+DosTime WindowHost::time_of_day() {
+    return retrace::time_of_day(pinned_time_);
+}
 
-void WindowHost::console_output(char character) { std::fputc(character, stdout); }
+void WindowHost::console_output(char character) {
+    std::fputc(character, stdout);
+}
 
 int run_in_window(const Options& options, ProgramEntry entry) {
     try {

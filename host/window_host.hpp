@@ -21,7 +21,7 @@ struct ScreenshotImage;
 struct WindowClosed {};
 
 class WindowHost : public MachineHost {
-public:
+  public:
     WindowHost(const Options& options, SdlWindow& window);
     ~WindowHost() override;
 
@@ -38,7 +38,7 @@ public:
     ShotWriter& shots() { return shots_; }
     FrameTimes& frame_times() { return frame_times_; }
 
-private:
+  private:
     void show(VirtualPc& pc, uint32_t frame);
     // Handles the desktop's events; returns whether a key went down for the program.
     bool take_input(bool real_time);

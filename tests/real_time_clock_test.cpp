@@ -41,7 +41,8 @@ TEST(RetraceGridTest, NextRetraceIsTheFirstPointStrictlyAfterNow) {
         // A stall of five and a half frames: the missed retraces are gone, not caught up.
         {"after a stall", grid.point(10) + 5 * 14'268'123 + 7'000'000, grid.point(16)},
     };
-    for (const Case& c : cases) EXPECT_EQ(grid.next_after(c.now), c.next) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(grid.next_after(c.now), c.next) << c.name;
 }
 
 TEST(RetraceGridTest, OtherRatesKeepTheirExactFraction) {
@@ -89,7 +90,8 @@ TEST(RetracePacerTest, DisplayPacingTrustsVsyncUntilPresentsStopWaiting) {
 TEST(RetracePacerTest, UnknownDisplayRateFallsBackToSixtyHertz) {
     RetracePacer pacer(RefreshPacing::kDisplay, 0);
     Nanoseconds now = kOrigin;
-    for (int i = 0; i < 9; ++i) pacer.presented(now += 1000);
+    for (int i = 0; i < 9; ++i)
+        pacer.presented(now += 1000);
     EXPECT_EQ(pacer.deadline(now) - now, 16'666'666);
 }
 

@@ -87,8 +87,8 @@ TEST(ScanCodesTest, EveryCodedKeyBreaksWithItsMakeCodeAndBitSeven) {
 }
 
 TEST(ScanCodesTest, KeysWithoutACodeSendNothing) {
-    for (SDL_Scancode key : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_MUTE, SDL_SCANCODE_F20,
-                             SDL_SCANCODE_AUDIOPLAY}) {
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_MUTE, SDL_SCANCODE_F20, SDL_SCANCODE_AUDIOPLAY}) {
         EXPECT_TRUE(codes(key, false).empty()) << SDL_GetScancodeName(key);
         EXPECT_TRUE(codes(key, true).empty()) << SDL_GetScancodeName(key);
     }

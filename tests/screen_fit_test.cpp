@@ -17,13 +17,11 @@ TEST(LetterboxTest, PictureFillsTheLargestCentredFourByThreeArea) {
         ScreenRect area;
     };
     const Case cases[] = {
-        {320, 240, {0, 0, 320, 240}},
-        {960, 720, {0, 0, 960, 720}},
-        {1920, 1080, {240, 0, 1440, 1080}},   // wide: bars left and right
-        {800, 800, {0, 100, 800, 600}},       // tall: bars above and below
-        {1001, 600, {100, 0, 800, 600}},      // an odd spare pixel goes right
-        {641, 481, {0, 0, 641, 480}},
-        {0, 0, {0, 0, 0, 0}},                 // minimised
+        {320, 240, {0, 0, 320, 240}},       {960, 720, {0, 0, 960, 720}},
+        {1920, 1080, {240, 0, 1440, 1080}},                        // wide: bars left and right
+        {800, 800, {0, 100, 800, 600}},                            // tall: bars above and below
+        {1001, 600, {100, 0, 800, 600}},                           // an odd spare pixel goes right
+        {641, 481, {0, 0, 641, 480}},       {0, 0, {0, 0, 0, 0}},  // minimised
     };
     for (const Case& c : cases) {
         EXPECT_EQ(letterbox(c.width, c.height), c.area) << c.width << "x" << c.height;
@@ -39,10 +37,8 @@ TEST(FittingScaleTest, LargestWindowInsideNinetyPercentOfTheDisplay) {
     const Case cases[] = {
         {1920, 1050, 3},  // 1280 × 960 would be 91 % of the height
         {1920, 1080, 4},  // 1280 × 960 fits in 1728 × 972
-        {2560, 1400, 5},
-        {3840, 2110, 7},
-        {1024, 768, 2},
-        {320, 240, 1},    // too small for even 1 × 90 %: still 1
+        {2560, 1400, 5}, {3840, 2110, 7},
+        {1024, 768, 2},  {320, 240, 1},  // too small for even 1 × 90 %: still 1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fitting_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
@@ -60,13 +56,14 @@ TEST(PrescaleTest, SmallestWholeFactorThatCoversTheTarget) {
 
 TEST(PlanAxisTest, WholeMultiplesReplicateEverySourcePixelExactly) {
     const std::vector<AxisTap> taps = plan_axis(320, 960);
-    for (int t = 0; t < 960; ++t) EXPECT_EQ(taps[t], (AxisTap{static_cast<uint16_t>(t / 3), 0})) << t;
+    for (int t = 0; t < 960; ++t)
+        EXPECT_EQ(taps[t], (AxisTap{static_cast<uint16_t>(t / 3), 0})) << t;
 }
 
 TEST(PlanAxisTest, OtherSizesBlendOnlyAtEdgesAndOnlyTwoNeighbours) {
-    for (const auto& [source, target] : {std::pair{200, 720}, std::pair{200, 1080},
-                                         std::pair{400, 720}, std::pair{720, 1440 - 1},
-                                         std::pair{320, 1000}}) {
+    for (const auto& [source, target] :
+         {std::pair{200, 720}, std::pair{200, 1080}, std::pair{400, 720}, std::pair{720, 1440 - 1},
+          std::pair{320, 1000}}) {
         const std::vector<AxisTap> taps = plan_axis(source, target);
         ASSERT_EQ(taps.size(), static_cast<size_t>(target));
         std::set<int> shown;
@@ -109,9 +106,11 @@ TEST(SharpScalerTest, ScalesThroughTheColoursIntoAPitchedBuffer) {
     auto frame = std::make_unique<IndexedFrame>();
     frame->width = 320;
     frame->height = 200;
-    for (int i = 0; i < 64000; ++i) frame->pixels[i] = static_cast<uint8_t>(i % 320 + i / 320);
+    for (int i = 0; i < 64000; ++i)
+        frame->pixels[i] = static_cast<uint8_t>(i % 320 + i / 320);
     PixelColours colours;
-    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i << 16 | (255 - i);
+    for (uint32_t i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | i << 16 | (255 - i);
     constexpr int kPitch = 700;
     std::vector<uint32_t> out(kPitch * 480, 0xDEADBEEF);
     SharpScaler scaler;
@@ -121,9 +120,10 @@ TEST(SharpScalerTest, ScalesThroughTheColoursIntoAPitchedBuffer) {
         for (int x = 0; x < 640; ++x) {
             const uint32_t upper = colours[frame->at(x / 2, rows[y].first)];
             const uint32_t expected =
-                rows[y].weight == 0 ? upper
-                                    : blend_pixels(upper, colours[frame->at(x / 2, rows[y].first + 1)],
-                                                   rows[y].weight);
+                rows[y].weight == 0
+                    ? upper
+                    : blend_pixels(upper, colours[frame->at(x / 2, rows[y].first + 1)],
+                                   rows[y].weight);
             ASSERT_EQ(out[y * kPitch + x], expected) << x << "," << y;
         }
         EXPECT_EQ(out[y * kPitch + 640], 0xDEADBEEF) << "nothing beyond the width";

@@ -19,10 +19,12 @@ std::unique_ptr<IndexedFrame> patterned_frame(int width, int height) {
     frame->height = height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            frame->pixels[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(x * 7 + y * 13);
+            frame->pixels[static_cast<size_t>(y * width + x)] =
+                static_cast<uint8_t>(x * 7 + y * 13);
         }
     }
-    for (size_t i = 0; i < frame->palette.size(); ++i) frame->palette[i] = static_cast<uint8_t>(i % 64);
+    for (size_t i = 0; i < frame->palette.size(); ++i)
+        frame->palette[i] = static_cast<uint8_t>(i % 64);
     return frame;
 }
 

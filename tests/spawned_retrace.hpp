@@ -33,7 +33,7 @@ inline void apply_environment(const EnvironmentChanges& changes) {
 }
 
 class SpawnedRetrace {
-public:
+  public:
     SpawnedRetrace(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                    const std::filesystem::path& directory = ".")
         : out_path_(capture_.path() / "out"), err_path_(capture_.path() / "err") {
@@ -47,7 +47,8 @@ public:
             std::vector<std::string> copies = arguments;
             std::string program = RETRACE_BINARY;
             std::vector<char*> argv{program.data()};
-            for (std::string& argument : copies) argv.push_back(argument.data());
+            for (std::string& argument : copies)
+                argv.push_back(argument.data());
             argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
@@ -81,7 +82,7 @@ public:
     void signal(int number) { kill(pid_, number); }
     std::string out_so_far() const { return read_file(out_path_); }
 
-private:
+  private:
     void finish(int status) {
         finished_ = true;
         result_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -16,7 +16,7 @@ namespace retrace {
 namespace {
 
 class WindowHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         previous_directory_ = std::filesystem::current_path();
@@ -28,7 +28,7 @@ protected:
     }
     const std::filesystem::path& directory() const { return directory_.path(); }
 
-private:
+  private:
     testing::TempDir directory_;
     std::filesystem::path previous_directory_;
 };
@@ -53,7 +53,9 @@ constexpr double kPeriod = 14'368'000'000.0 / 1007 / 1e9;
 std::vector<uint8_t> port_seen;
 uint32_t last_frame_seen = 0;
 
-void read_port(VirtualPc& pc) { port_seen.push_back(pc.in(kKeyboardData)); }
+void read_port(VirtualPc& pc) {
+    port_seen.push_back(pc.in(kKeyboardData));
+}
 
 void typing_program(VirtualPc& pc) {
     wait_retrace(pc);
@@ -133,7 +135,8 @@ std::vector<std::vector<std::string>> read_rows(const std::filesystem::path& pat
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         std::vector<std::string> row;
-        for (std::string field; fields >> field;) row.push_back(field);
+        for (std::string field; fields >> field;)
+            row.push_back(field);
         rows.push_back(row);
     }
     return rows;
@@ -176,7 +179,7 @@ TEST_F(WindowHostTest, StartAtRunsUnseenUntilTheSceneAndDropsKeysTypedBefore) {
     port_seen.clear();
     Options options;
     options.exit_at_end = true;
-    options.start_at = "title_1";  // frame 304
+    options.start_at = "title_1";   // frame 304
     options.keys.add({200, 0x2C});  // a scripted key is part of the run, seen or not
     const Nanoseconds start = monotonic_now();
     EXPECT_EQ(run_in_window(options, unseen_then_played), 0);
@@ -216,7 +219,9 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     EXPECT_LT(seconds_since(again), 0.25);
 }
 
-void never_runs(VirtualPc&) { last_frame_seen = 12345; }
+void never_runs(VirtualPc&) {
+    last_frame_seen = 12345;
+}
 
 TEST_F(WindowHostTest, WithoutAVideoDriverTheProgramNeverStarts) {
     setenv("SDL_VIDEODRIVER", "nonexistent", 1);

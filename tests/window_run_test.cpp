@@ -32,8 +32,10 @@ TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {
     const Case cases[] = {
         {"no such video driver", {{"SDL_VIDEODRIVER", "nonexistent"}}},
         {"no display at all",
-         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt},
-          {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", "/nonexistent"}}},
+         {{"SDL_VIDEODRIVER", std::nullopt},
+          {"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"XDG_RUNTIME_DIR", "/nonexistent"}}},
     };
     for (const Case& c : cases) {
         const auto result = run_retrace_with({"--key", "0:01"}, c.environment, 30s);
@@ -42,7 +44,8 @@ TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {
         EXPECT_TRUE(result->out.empty()) << c.name << ": no frame ran";
         const std::string line =
             result->err.substr(result->err.rfind('\n', result->err.size() - 2) + 1);
-        EXPECT_EQ(line.rfind("retrace: cannot open a window: ", 0), 0u) << c.name << ": " << result->err;
+        EXPECT_EQ(line.rfind("retrace: cannot open a window: ", 0), 0u)
+            << c.name << ": " << result->err;
         EXPECT_NE(line.find("; use --headless to run without one\n"), std::string::npos) << c.name;
     }
 }

@@ -1,0 +1,131 @@
+// The real window under Xvfb: it plays, shows the picture at 4:3, and keeps the DOS screen.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/sharp_scaler.hpp"
+#include "png_reader.hpp"
+#include "spawned_retrace.hpp"
+#include "xvfb_display.hpp"
+
+namespace retrace {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DecodedPng;
+using testing::EnvironmentChanges;
+using testing::SpawnedRetrace;
+using testing::TempDir;
+using testing::XvfbDisplay;
+
+class XvfbWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(testing::kXvfb) ||
+            !std::filesystem::exists(testing::kImport)) {
+            GTEST_SKIP() << "needs Xvfb and ImageMagick's import (tools/install_deps.sh)";
+        }
+        ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
+    }
+    EnvironmentChanges environment() const {
+        return {{"DISPLAY", display_.name()}, {"SDL_VIDEODRIVER", std::nullopt}};
+    }
+    // The screen's pixel at (x, y) as 0xRRGGBB.
+    static uint32_t rgb(const DecodedPng& image, int x, int y) {
+        const uint8_t* p = &image.pixels[static_cast<size_t>((y * image.width + x) * 3)];
+        return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+    // Waits until the screen shows anything but black; false after `limit`.
+    bool capture_when_lit(const std::filesystem::path& png, DecodedPng& image,
+                          std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (display_.capture(png, image)) {
+                for (int y = 0; y < image.height; ++y) {
+                    for (int x = 0; x < image.width; ++x) {
+                        if (rgb(image, x, y) != 0) return true;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    XvfbDisplay display_{640, 480};
+    TempDir scratch_;
+};
+
+TEST_F(XvfbWindowTest, PlaysWithScriptedKeysAndEndsWithTheProgram) {
+    SpawnedRetrace run({"--key", "100:01", "--exit-at-end", "--stats"}, environment());
+    const auto result = run.wait_for(60s);
+    ASSERT_TRUE(result) << "did not end";
+    EXPECT_EQ(result->exit_code, 0) << result->err;
+    EXPECT_EQ(result->out, "The audience is inhaling...Exhale!");
+    EXPECT_EQ(result->err.rfind("frames=100 ", 0), 0u) << result->err;
+}
+
+TEST_F(XvfbWindowTest, TitlePictureFillsTheWindowAtFourByThreeInTheShotsColours) {
+    // The reference: the same frame of the title hold, shot headless.
+    const auto shot = testing::run_retrace(
+        {"--headless", "--key", "320:01", "--shot", "320", "--shot-dir", scratch_.path().string()});
+    ASSERT_EQ(shot.exit_code, 0);
+    DecodedPng reference;
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-00320.png").string(), reference));
+    ASSERT_EQ(reference.width, 320);
+
+    // --scale 2 makes the window 640×480, the whole screen of this display.
+    SpawnedRetrace run(
+        {"--start-at", "title_1", "--scale", "2", "--key", "400:01", "--exit-at-end"},
+        environment());
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    ASSERT_EQ(screen.width, 640);
+    ASSERT_EQ(screen.height, 480);
+
+    // Columns double exactly; a row shows one source row, or blends two at an edge. Where it
+    // shows one, every pixel is that source pixel, 6-bit colour widened (within rounding).
+    const std::vector<retrace::AxisTap> rows = retrace::plan_axis(200, 480);
+    std::set<uint32_t> colours;
+    int checked = 0;
+    for (int y = 0; y < 480; ++y) {
+        if (rows[y].weight != 0) continue;
+        for (int x = 0; x < 640; ++x) {
+            const auto& entry = reference.palette[reference.pixels[rows[y].first * 320 + x / 2]];
+            const uint32_t seen = rgb(screen, x, y);
+            colours.insert(seen);
+            for (int channel = 0; channel < 3; ++channel) {
+                const int shown = static_cast<int>(seen >> (16 - 8 * channel) & 0xFF);
+                ASSERT_NEAR(shown, entry[channel], 2) << x << "," << y;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 640 * 300);
+    EXPECT_GT(colours.size(), 16u) << "the picture, not a blank";
+    const auto result = run.wait_for(60s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exit_code, 0);
+}
+
+TEST_F(XvfbWindowTest, DosScreenStaysAfterTheEndUntilTheWindowCloses) {
+    SpawnedRetrace run({"--key", "30:01"}, environment());
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (run.out_so_far().find("Exhale!") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(run.out_so_far(), "The audience is inhaling...Exhale!");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(run.running()) << "waits for a key as DOS would";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "dos.png", screen, 5s)) << "the text is shown";
+
+    run.signal(SIGTERM);  // the desktop closing the window
+    const auto result = run.wait_for(5s);
+    ASSERT_TRUE(result) << "a close ends it at once";
+    EXPECT_EQ(result->exit_code, 0);
+}
+
+}  // namespace
+}  // namespace retrace
