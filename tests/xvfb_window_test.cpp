@@ -28,7 +28,10 @@ class XvfbWindowTest : public ::testing::Test {
         ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
     }
     EnvironmentChanges environment() const {
-        return {{"DISPLAY", display_.name()}, {"SDL_VIDEODRIVER", std::nullopt}};
+        // On X11, SDL starts the desktop bus, whose library leaks by design under LSan.
+        return {{"DISPLAY", display_.name()},
+                {"SDL_VIDEODRIVER", std::nullopt},
+                {"LSAN_OPTIONS", "suppressions=" RETRACE_SOURCE_DIR "/tests/lsan.supp"}};
     }
     // The screen's pixel at (x, y) as 0xRRGGBB.
     static uint32_t rgb(const DecodedPng& image, int x, int y) {
