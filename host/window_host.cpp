@@ -49,14 +49,21 @@ void WindowHost::show(VirtualPc& pc, uint32_t frame) {
 bool WindowHost::take_input(bool real_time) {
     const WindowInput input = window_.pump(typed_codes_);
     if (input.quit) throw WindowClosed{};
-    if (input.screenshot && real_time) {
-        const auto path = save_screenshot(*frame_, *screenshot_, ".");
-        std::fprintf(stderr, "retrace: saved %s\n", path.filename().c_str());
-    }
+    if (input.screenshot && real_time) save_frame_on_screen();
     // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
     // Escape cannot come before the scene that --start-at names.
     if (!real_time) typed_codes_.clear();
     return input.key_pressed && real_time;
+}
+
+void WindowHost::save_frame_on_screen() {
+    // A screenshot that cannot be written is the user's to fix; the demo plays on.
+    try {
+        const auto path = save_screenshot(*frame_, *screenshot_, ".");
+        std::fprintf(stderr, "retrace: saved %s\n", path.filename().c_str());
+    } catch (const HostError& error) {
+        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+    }
 }
 
 void WindowHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {

@@ -42,6 +42,7 @@ class WindowHost : public MachineHost {
     void show(VirtualPc& pc, uint32_t frame);
     // Handles the desktop's events; returns whether a key went down for the program.
     bool take_input(bool real_time);
+    void save_frame_on_screen();
 
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;

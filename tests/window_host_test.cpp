@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/ports.hpp"
@@ -92,6 +93,26 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     EXPECT_EQ(port_seen, (std::vector<uint8_t>{0x00, 0x1E, 0x1E, 0x48, 0x01, 0x1C}));
     EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png")) << "F12 saved a shot";
     EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0002.png"));
+}
+
+void screenshot_then_frames(VirtualPc& pc) {
+    wait_retrace(pc);
+    push_key(SDL_SCANCODE_F12, true);
+    for (int i = 0; i < 5; ++i)
+        wait_retrace(pc);
+    last_frame_seen = pc.frames();
+}
+
+TEST_F(WindowHostTest, AScreenshotThatCannotBeWrittenDoesNotStopThePlay) {
+    // A working directory that no longer exists takes no file, even for root.
+    std::filesystem::create_directory(directory() / "gone");
+    std::filesystem::current_path(directory() / "gone");
+    std::filesystem::remove(directory() / "gone");
+    last_frame_seen = 0;
+    Options options;
+    options.exit_at_end = true;
+    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    EXPECT_EQ(last_frame_seen, 6u);
 }
 
 void closing_program(VirtualPc& pc) {
