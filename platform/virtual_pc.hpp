@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/crtc.hpp"
@@ -58,6 +59,11 @@ public:
     KeyboardPort& keyboard() { return keyboard_; }
     const KeyboardPort& keyboard() const { return keyboard_; }
     uint32_t frames() const { return frames_; }
+    // Sees every port write before the adapter does: a trace for studying what the program
+    // does, and the way tests watch the order of writes.
+    void set_port_write_observer(std::function<void(uint16_t port, uint8_t value)> observer) {
+        port_write_observer_ = std::move(observer);
+    }
     // The 80×25 screen DOS leaves when it starts a program: the prompt, the command typed
     // and the cursor on the next line.
     void boot_to_prompt(std::string_view command_line);
@@ -80,6 +86,7 @@ private:
     Crtc crtc_;
     KeyboardPort keyboard_;
     BiosVideoState bios_;
+    std::function<void(uint16_t, uint8_t)> port_write_observer_;
     uint32_t frames_ = 0;
     uint8_t retrace_reads_ = 0;
 };
