@@ -21,15 +21,17 @@ namespace retrace {
 
 enum class VideoMode : uint8_t { kText80x25 = 0x03, kGraphics320x200 = 0x13 };
 
+// Text modes always show 400 lines: 25 rows of 16, or 50 of 8 after the 8×8 font load.
+inline constexpr uint16_t kTextScanLines = 400;
+
 // What the video BIOS remembers between calls.
 struct BiosVideoState {
     VideoMode mode = VideoMode::kText80x25;
     uint8_t character_height = 16;
-    uint16_t scan_lines = 400;
     uint8_t cursor_column = 0;
     uint8_t cursor_row = 0;
 
-    uint8_t text_rows() const { return static_cast<uint8_t>(scan_lines / character_height); }
+    uint8_t text_rows() const { return static_cast<uint8_t>(kTextScanLines / character_height); }
 };
 
 inline constexpr uint8_t kTextColumns = 80;
