@@ -5,6 +5,7 @@
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
+#include "effects/text_finale.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -77,6 +78,12 @@ void demo_main(VirtualPc& pc) {
     hold(pc, scene, 8);
     fade_to_black(pc, scene);
     clear_screen(pc);
+
+    // finale
+    set_mode(pc, 0x0003);
+    run_text_finale(pc, text_picture);
+    hold(pc, scene, 6);
+    fade_to_black(pc, scene);
 
     exit_demo(pc);
 }
