@@ -2,11 +2,13 @@
 #pragma once
 
 #include "driver/scene_state.hpp"
+#include "effects/fire.hpp"
 
 namespace retrace {
 
 struct DemoStorage {
     SceneState scene;
+    FireState fire;
 };
 
 }  // namespace retrace

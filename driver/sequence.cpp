@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "data/data_set.hpp"
+#include "data/fire_palette.hpp"
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
+#include "effects/fire.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -71,6 +73,14 @@ void demo_main(VirtualPc& pc) {
     show_titled_picture(pc, scene, picture_block_2, 15);
     hold(pc, scene, 2);
     wipe(pc, scene, 0);
+
+    // fire
+    clear_screen(pc);
+    set_palette(pc, fire_palette);
+    run_fire(pc, storage->fire);
+    fade_to_black(pc, scene);
+    clear_screen(pc);      // still unchained, into planes 2 and 3: never seen
+    set_mode(pc, 0x0013);  // chained again for the credits
 
     // credits
     show_titled_picture(pc, scene, picture_block_4, 123);
