@@ -3,10 +3,14 @@
 
 #include "data/data_set.hpp"
 #include "data/fire_palette.hpp"
+#include "data/motion_tables.hpp"
+#include "data/trail_palettes.hpp"
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
 #include "effects/fire.hpp"
+#include "effects/sprite_trail.hpp"
+#include "effects/wobble.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -51,11 +55,18 @@ void wipe(VirtualPc& pc, SceneState& scene, uint8_t colour) {
     wipe_down(pc, scene);
 }
 
+void wobble_picture(VirtualPc& pc, SceneState& scene, const PictureBlock& block) {
+    scene.image_position = kImagePosition;
+    scene.palette_position = kPalettePosition;
+    run_wobble(pc, scene, block);
+}
+
 }  // namespace
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
     SceneState& scene = storage->scene;
+    TrailState& trail = storage->trail;
 
     // opening
     hide_cursor(pc);
@@ -73,6 +84,19 @@ void demo_main(VirtualPc& pc) {
     show_titled_picture(pc, scene, picture_block_2, 15);
     hold(pc, scene, 2);
     wipe(pc, scene, 0);
+
+    // trail_1
+    clear_screen(pc);
+    run_sprite_trail(pc, scene, trail, trail_palette_1, motion_slow);
+
+    // wobble: straight after the trail, no clear; row 0's first bytes keep what it left
+    wobble_picture(pc, scene, picture_block_3);
+    hold(pc, scene, 1);
+    fade_to_black(pc, scene);
+
+    // trail_2: the trail adds onto the screen, so the last frame before it is cleared away
+    clear_screen(pc);
+    run_sprite_trail(pc, scene, trail, trail_palette_2, motion_fast);
 
     // fire
     clear_screen(pc);
