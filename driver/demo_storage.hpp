@@ -2,11 +2,13 @@
 #pragma once
 
 #include "driver/scene_state.hpp"
+#include "effects/rotation.hpp"
 
 namespace retrace {
 
 struct DemoStorage {
     SceneState scene;
+    RotationState rotation;
 };
 
 }  // namespace retrace

@@ -5,6 +5,7 @@
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
+#include "effects/rotation.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -71,6 +72,12 @@ void demo_main(VirtualPc& pc) {
     show_titled_picture(pc, scene, picture_block_2, 15);
     hold(pc, scene, 2);
     wipe(pc, scene, 0);
+
+    // rotation
+    set_mode(pc, 0x0013);  // clears video memory: the rotation draws only its corner
+    set_palette(pc, texture_palette);
+    build_row_offsets(storage->rotation.row_offsets);
+    run_rotation(pc, scene, storage->rotation);
 
     // credits
     show_titled_picture(pc, scene, picture_block_4, 123);
