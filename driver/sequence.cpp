@@ -9,6 +9,7 @@
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
 #include "effects/fire.hpp"
+#include "effects/rotation.hpp"
 #include "effects/sprite_trail.hpp"
 #include "effects/text_finale.hpp"
 #include "effects/wobble.hpp"
@@ -94,6 +95,12 @@ void demo_main(VirtualPc& pc) {
     wobble_picture(pc, scene, picture_block_3);
     hold(pc, scene, 1);
     fade_to_black(pc, scene);
+
+    // rotation
+    set_mode(pc, 0x0013);  // clears video memory: the rotation draws only its corner
+    set_palette(pc, texture_palette);
+    build_row_offsets(storage->rotation.row_offsets);
+    run_rotation(pc, scene, storage->rotation);
 
     // trail_2: the trail adds onto the screen, so the last frame before it is cleared away
     clear_screen(pc);

@@ -8,12 +8,7 @@
 
 namespace retrace {
 
-void GraphicsMemory::write(uint16_t offset, uint8_t value) {
-    if (chained()) {
-        const unsigned plane_index = offset & 3u;
-        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
-        return;
-    }
+void GraphicsMemory::write_unchained(uint16_t offset, uint8_t value) {
     for (unsigned p = 0; p < kPlaneCount; ++p) {
         if (map_mask_ & (1u << p)) planes_[p][offset] = value;
     }
