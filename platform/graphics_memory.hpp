@@ -47,6 +47,8 @@ private:
     static constexpr uint8_t kChain4 = 0x08;
 
     void write_unchained(uint16_t offset, uint8_t value);
+    template <typename ByteAt>
+    void write_run_chained(uint16_t offset, size_t count, ByteAt byte_at);
 
     std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> planes_{};
     uint8_t sequencer_index_ = 0;
