@@ -33,15 +33,16 @@ inline std::map<std::string, std::string> probe_video(const std::filesystem::pat
 inline std::vector<std::vector<uint8_t>> decode_frames(const std::filesystem::path& video,
                                                        const std::vector<int>& indices,
                                                        size_t frame_bytes) {
-    std::string select;
-    for (const int index : indices)
-        select +=
-            (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(index) + ")";
+    std::string select = "select=";
+    for (const int index : indices) {
+        if (index != indices.front()) select.append("+");
+        select.append("eq(n\\,").append(std::to_string(index)).append(")");
+    }
     TempDir dir;
     const auto raw = dir.path() / "frames.rgb";
-    run_process("ffmpeg", {"-v", "error", "-i", "file:" + video.string(), "-vf", "select=" + select,
-                           "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                           "file:" + raw.string()});
+    run_process("ffmpeg",
+                {"-v", "error", "-i", "file:" + video.string(), "-vf", select, "-fps_mode",
+                 "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "file:" + raw.string()});
     const std::string bytes = read_file(raw);
     std::vector<std::vector<uint8_t>> frames;
     for (size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {

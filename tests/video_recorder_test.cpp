@@ -1,10 +1,15 @@
 // --record end to end: what ffmpeg gets back out of the video, and every way it can fail.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "host/child_process.hpp"
 #include "host/frame_scaler.hpp"
@@ -203,6 +208,40 @@ TEST(VideoRecorderTest, FfmpegFailingMidRunEndsTheRunAndRemovesThePartialVideo) 
             << c.what << ": " << result.err;
         EXPECT_NE(result.err.find(c.shown), std::string::npos) << c.what << ": " << result.err;
         EXPECT_EQ(dir.entries(), 0u) << c.what << ": the partial video must go";
+    }
+}
+
+// Starts a long recording in `dir` and sends `signal` once ffmpeg has its partial file.
+int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, int signal) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        freopen("/dev/null", "w", stdout);
+        freopen(err.c_str(), "w", stderr);
+        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--record", "run.mkv", nullptr);
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dir.entries() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VideoRecorderTest, InterruptedRecordingEndsCleanlyWithTheSignalsExitCode) {
+    SKIP_WITHOUT_FFMPEG();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        TempDir capture;
+        const auto err = capture.path() / "err";
+        EXPECT_EQ(interrupt_recording(dir, err, signal), 128 + signal);
+        EXPECT_NE(testing::read_file(err).find("interrupted"), std::string::npos)
+            << testing::read_file(err);
+        EXPECT_EQ(dir.entries(), 0u) << "signal " << signal << ": the partial video must go";
     }
 }
 
