@@ -1,6 +1,7 @@
 // Indexed frames to RGB24 at a chosen size: 4:3 content, centred, nearest neighbour.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>

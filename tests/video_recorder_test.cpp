@@ -23,21 +23,20 @@ using testing::TempDir;
 
 constexpr char kPinnedTime[] = "10:00:00.00";
 
+constexpr char kNoFfmpeg[] =
+    "ffmpeg and ffprobe are not on PATH; tools/install_deps.sh installs them";
+
 bool ffmpeg_missing() {
     return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
 }
-
-#define SKIP_WITHOUT_FFMPEG()                              \
-    if (ffmpeg_missing())                                  \
-    GTEST_SKIP() << "ffmpeg and ffprobe are not on PATH; " \
-                    "tools/install_deps.sh installs them"
 
 double rate_of(const std::string& fraction) {
     const size_t slash = fraction.find('/');
     return std::stod(fraction.substr(0, slash)) / std::stod(fraction.substr(slash + 1));
 }
 
-// Records `frames` frames (Escape comes in the opening hold) with shots of `shots` beside.
+// Records a run that Escape ends after `frames` frames (the holds poll before every frame);
+// `extra` adds options.
 testing::ProcessResult record(const TempDir& dir, const std::string& file, uint32_t frames,
                               const std::vector<std::string>& extra = {}) {
     std::vector<std::string> arguments = {
@@ -70,7 +69,7 @@ void expect_frames_match_shots(const TempDir& dir, const std::string& file,
 }
 
 TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
-    SKIP_WITHOUT_FFMPEG();
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
     const auto result = record(dir, "run.mkv", 30, {"--shot", "0,1,30"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -94,7 +93,7 @@ TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
 }
 
 TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
-    SKIP_WITHOUT_FFMPEG();
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
     // Frames 240..303 fade the text out; the title picture shows from 304.
     const auto result =
@@ -106,7 +105,7 @@ TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
 }
 
 TEST(VideoRecorderTest, Mp4IsH264InYuv420pWithTheExactRate) {
-    SKIP_WITHOUT_FFMPEG();
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
     const auto result = record(dir, "run.MP4", 5, {"--record-size", "320x240"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -121,7 +120,7 @@ TEST(VideoRecorderTest, Mp4IsH264InYuv420pWithTheExactRate) {
 }
 
 TEST(VideoRecorderTest, OddFileNamesReachFfmpegAsOneNameAndNoShellSeesThem) {
-    SKIP_WITHOUT_FFMPEG();
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     const char* names[] = {"-y.mkv", "two words.mkv", "it's \"quoted\".mkv",
                            "$(touch pwned);`touch pwned` | x.mkv", "-i pipe:0.mp4"};
     for (const char* name : names) {
@@ -233,7 +232,7 @@ int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, in
 }
 
 TEST(VideoRecorderTest, InterruptedRecordingEndsCleanlyWithTheSignalsExitCode) {
-    SKIP_WITHOUT_FFMPEG();
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir dir;
         TempDir capture;
