@@ -4,19 +4,13 @@
 #include <filesystem>
 
 #include "host/png_shot.hpp"
+#include "null_host.hpp"
 #include "platform/ports.hpp"
 #include "platform/scan_out.hpp"
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
 namespace {
-
-class NullHost : public MachineHost {
-public:
-    void vertical_retrace(VirtualPc&, uint32_t) override {}
-    DosTime time_of_day() override { return {}; }
-    void console_output(char) override {}
-};
 
 void wait_one_frame(VirtualPc& pc) {
     while ((pc.in(kInputStatus1) & kStatusVerticalRetrace) == 0) {

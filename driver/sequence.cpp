@@ -2,9 +2,17 @@
 #include <memory>
 
 #include "data/data_set.hpp"
+#include "data/fire_palette.hpp"
+#include "data/motion_tables.hpp"
+#include "data/trail_palettes.hpp"
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
+#include "effects/fire.hpp"
+#include "effects/rotation.hpp"
+#include "effects/sprite_trail.hpp"
+#include "effects/text_finale.hpp"
+#include "effects/wobble.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -49,11 +57,18 @@ void wipe(VirtualPc& pc, SceneState& scene, uint8_t colour) {
     wipe_down(pc, scene);
 }
 
+void wobble_picture(VirtualPc& pc, SceneState& scene, const PictureBlock& block) {
+    scene.image_position = kImagePosition;
+    scene.palette_position = kPalettePosition;
+    run_wobble(pc, scene, block);
+}
+
 }  // namespace
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
     SceneState& scene = storage->scene;
+    TrailState& trail = storage->trail;
 
     // opening
     hide_cursor(pc);
@@ -72,11 +87,44 @@ void demo_main(VirtualPc& pc) {
     hold(pc, scene, 2);
     wipe(pc, scene, 0);
 
+    // trail_1
+    clear_screen(pc);
+    run_sprite_trail(pc, scene, trail, trail_palette_1, motion_slow);
+
+    // wobble: straight after the trail, no clear; row 0's first bytes keep what it left
+    wobble_picture(pc, scene, picture_block_3);
+    hold(pc, scene, 1);
+    fade_to_black(pc, scene);
+
+    // rotation
+    set_mode(pc, 0x0013);  // clears video memory: the rotation draws only its corner
+    set_palette(pc, texture_palette);
+    build_row_offsets(storage->rotation.row_offsets);
+    run_rotation(pc, scene, storage->rotation);
+
+    // trail_2: the trail adds onto the screen, so the last frame before it is cleared away
+    clear_screen(pc);
+    run_sprite_trail(pc, scene, trail, trail_palette_2, motion_fast);
+
+    // fire
+    clear_screen(pc);
+    set_palette(pc, fire_palette);
+    run_fire(pc, storage->fire);
+    fade_to_black(pc, scene);
+    clear_screen(pc);      // still unchained, into planes 2 and 3: never seen
+    set_mode(pc, 0x0013);  // chained again for the credits
+
     // credits
     show_titled_picture(pc, scene, picture_block_4, 123);
     hold(pc, scene, 8);
     fade_to_black(pc, scene);
     clear_screen(pc);
+
+    // finale
+    set_mode(pc, 0x0003);
+    run_text_finale(pc, text_picture);
+    hold(pc, scene, 6);
+    fade_to_black(pc, scene);
 
     exit_demo(pc);
 }

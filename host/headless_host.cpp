@@ -1,4 +1,4 @@
-// Headless runs: shots, scripted keys and statistics on the virtual clock.
+// Headless runs: shots, recording, scripted keys and statistics on the virtual clock.
 #include "host/headless_host.hpp"
 
 #include <cstdio>
@@ -19,6 +19,7 @@ void HeadlessHost::start(VirtualPc& pc) { vertical_retrace(pc, 0); }
 
 void HeadlessHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     shots_.capture(pc, frame);
+    recording_.capture(pc, frame);
     keys_.deliver_due(pc.keyboard(), frame);
 }
 
@@ -30,13 +31,18 @@ int run_headless(const Options& options) {
     auto host = std::make_unique<HeadlessHost>(options);
     try {
         host->shots().check_directory();
+        host->recording().open(options);
         auto pc = std::make_unique<VirtualPc>(*host);
         pc->boot_to_prompt("retrace");
         host->start(*pc);
         const int code = run_program(*pc, demo_main);
-        report_end_of_run(*pc, code, options.stats);
+        host->recording().finish();
+        end_program_output();
+        host->recording().report();
+        if (options.stats) print_stats(*pc, code);
         return code;
     } catch (const HostError& error) {
+        host->recording().abandon();
         std::fflush(stdout);
         std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
         return error.exit_code;

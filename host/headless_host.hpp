@@ -1,7 +1,8 @@
-// The headless host: a virtual clock on which retraces come back to back.
+// The headless host: a virtual clock on which retraces come back to back, as fast as they go.
 #pragma once
 
 #include "host/options.hpp"
+#include "host/recording.hpp"
 #include "host/scripted_keys.hpp"
 #include "host/shot_writer.hpp"
 #include "platform/machine_host.hpp"
@@ -19,11 +20,13 @@ public:
     void console_output(char character) override;
 
     ShotWriter& shots() { return shots_; }
+    Recording& recording() { return recording_; }
 
 private:
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;
     ShotWriter shots_;
+    Recording recording_;
 };
 
 // Runs the demo headless as the options say; returns the process exit code.

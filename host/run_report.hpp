@@ -8,14 +8,15 @@
 
 namespace retrace {
 
-inline void report_end_of_run(const VirtualPc& pc, int exit_code, bool stats) {
-    // The program's text has no final line break; a terminal's prompt should not follow it.
+// The program's text has no final line break; a terminal's prompt should not follow it.
+inline void end_program_output() {
     if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (stats) {
-        std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc.frames(),
-                     static_cast<unsigned long long>(pc.keyboard().reads()), exit_code);
-    }
+}
+
+inline void print_stats(const VirtualPc& pc, int exit_code) {
+    std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc.frames(),
+                 static_cast<unsigned long long>(pc.keyboard().reads()), exit_code);
 }
 
 }  // namespace retrace

@@ -1,23 +1,9 @@
-// Letterbox and scale arithmetic for the window, in whole pixels.
+// Scale arithmetic for the window, in whole pixels.
 #include "host/screen_fit.hpp"
 
 #include <algorithm>
 
 namespace retrace {
-
-ScreenRect letterbox(int window_width, int window_height) {
-    ScreenRect area;
-    if (window_width * 3 > window_height * 4) {
-        area.height = window_height;
-        area.width = window_height * 4 / 3;
-    } else {
-        area.width = window_width;
-        area.height = window_width * 3 / 4;
-    }
-    area.x = (window_width - area.width) / 2;
-    area.y = (window_height - area.height) / 2;
-    return area;
-}
 
 int prescale_factor(int source, int target) {
     return std::max(1, (target + source - 1) / source);

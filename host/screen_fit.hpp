@@ -1,20 +1,7 @@
-// Where the picture goes in the window: a 4:3 letterbox, sharp pre-scaling, the window size.
+// The window's sizes: the sharp pre-scale of the picture and the window's starting size.
 #pragma once
 
 namespace retrace {
-
-struct ScreenRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const ScreenRect&) const = default;
-};
-
-// The largest centred 4:3 area of a window: 320×200 and 720×400 both fill it, as on a
-// monitor, so their pixels are not square.
-ScreenRect letterbox(int window_width, int window_height);
 
 // Whole-number pre-scale of one axis: the smallest that covers `target`, so the linear pass
 // after it only shrinks and blends at most two neighbours.

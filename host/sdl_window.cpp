@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/frame_scaler.hpp"
 #include "host/host_error.hpp"
 #include "host/scan_codes.hpp"
 #include "host/screen_fit.hpp"
@@ -114,7 +115,8 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always) {
         colours[i] = SDL_MapRGB(surface->format, widen(frame.palette[i * 3]),
                                 widen(frame.palette[i * 3 + 1]), widen(frame.palette[i * 3 + 2]));
     }
-    const ScreenRect area = letterbox(surface->w, surface->h);
+    // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
+    const ContentArea area = content_area(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (needs_redraw_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const int pitch = surface->pitch / 4;

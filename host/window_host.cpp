@@ -114,7 +114,8 @@ int run_in_window(const Options& options, ProgramEntry entry) {
         auto end_run = [&] {
             ended = true;
             host->frame_times().write();
-            report_end_of_run(*pc, code, options.stats);
+            end_program_output();
+            if (options.stats) print_stats(*pc, code);
         };
         try {
             host->start(*pc);

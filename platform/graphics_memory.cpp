@@ -8,12 +8,7 @@
 
 namespace retrace {
 
-void GraphicsMemory::write(uint16_t offset, uint8_t value) {
-    if (chained()) {
-        const unsigned plane_index = offset & 3u;
-        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
-        return;
-    }
+void GraphicsMemory::write_unchained(uint16_t offset, uint8_t value) {
     for (unsigned p = 0; p < kPlaneCount; ++p) {
         if (map_mask_ & (1u << p)) planes_[p][offset] = value;
     }
@@ -26,9 +21,31 @@ uint8_t GraphicsMemory::read(uint16_t offset) const {
     return planes_[0][offset];
 }
 
+template <typename ByteAt>
+void GraphicsMemory::write_run_chained(uint16_t offset, size_t count, ByteAt byte_at) {
+    size_t i = 0;
+    if (map_mask_ == 0x0F) {
+        // Every plane enabled: an aligned group of four window bytes is one offset of the
+        // four planes, so the run moves a group at a time.
+        for (; i < count && ((offset + i) & 3u) != 0; ++i) write(static_cast<uint16_t>(offset + i), byte_at(i));
+        uint8_t* const p0 = planes_[0].data();
+        uint8_t* const p1 = planes_[1].data();
+        uint8_t* const p2 = planes_[2].data();
+        uint8_t* const p3 = planes_[3].data();
+        for (; i + 4 <= count; i += 4) {
+            const auto a = static_cast<uint16_t>(offset + i);
+            p0[a] = byte_at(i);
+            p1[a] = byte_at(i + 1);
+            p2[a] = byte_at(i + 2);
+            p3[a] = byte_at(i + 3);
+        }
+    }
+    for (; i < count; ++i) write(static_cast<uint16_t>(offset + i), byte_at(i));
+}
+
 void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t count) {
     if (chained()) {
-        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), source[i]);
+        write_run_chained(offset, count, [source](size_t i) { return source[i]; });
         return;
     }
     while (count > 0) {
@@ -44,7 +61,7 @@ void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t co
 
 void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {
     if (chained()) {
-        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), value);
+        write_run_chained(offset, count, [value](size_t) { return value; });
         return;
     }
     while (count > 0) {

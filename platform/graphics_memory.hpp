@@ -16,7 +16,15 @@ inline constexpr size_t kPlaneCount = 4;
 
 class GraphicsMemory {
 public:
-    void write(uint16_t offset, uint8_t value);
+    // Inline: the effects write every pixel through here, and the chained case is the common one.
+    void write(uint16_t offset, uint8_t value) {
+        if (!chained()) {
+            write_unchained(offset, value);
+            return;
+        }
+        const unsigned plane_index = offset & 3u;
+        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
+    }
     uint8_t read(uint16_t offset) const;
     // A run of ascending byte writes ("rep movsb"); offsets wrap within the 64 KiB window.
     void write_run(uint16_t offset, const uint8_t* source, size_t count);
@@ -37,6 +45,10 @@ public:
 
 private:
     static constexpr uint8_t kChain4 = 0x08;
+
+    void write_unchained(uint16_t offset, uint8_t value);
+    template <typename ByteAt>
+    void write_run_chained(uint16_t offset, size_t count, ByteAt byte_at);
 
     std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> planes_{};
     uint8_t sequencer_index_ = 0;

@@ -1,6 +1,9 @@
 // Scan-out of mode 13h graphics and of 80-column colour text with cursor and blinking.
 #include "platform/scan_out.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "platform/default_palettes.hpp"
 #include "platform/rom_font.hpp"
 #include "platform/virtual_pc.hpp"
@@ -15,20 +18,44 @@ void scan_out_graphics(const GraphicsMemory& memory, IndexedFrame& frame) {
     frame.width = 320;
     frame.height = 200;
     // Screen byte A shows plane A mod 4 at plane offset A - (A mod 4), chained or not.
-    for (size_t a = 0; a < 64000; ++a) frame.pixels[a] = memory.plane(a & 3u)[a & ~size_t{3}];
+    const uint8_t* const planes[4] = {memory.plane(0), memory.plane(1), memory.plane(2), memory.plane(3)};
+    uint8_t* const out = frame.pixels.data();
+    for (size_t a = 0; a < 64000; a += 4) {
+        out[a] = planes[0][a];
+        out[a + 1] = planes[1][a];
+        out[a + 2] = planes[2][a];
+        out[a + 3] = planes[3][a];
+    }
 }
 
 // Codes C0h..DFh are line graphics: their ninth dot repeats the eighth so lines join.
 bool repeats_eighth_dot(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
 
+// Each glyph row byte spread into eight bytes of FFh (dot lit) or 00h, leftmost dot first,
+// so that a row of a cell is drawn with three 64-bit operations.
+constexpr std::array<std::array<uint8_t, 8>, 256> kDotMasks = [] {
+    std::array<std::array<uint8_t, 8>, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (unsigned dot = 0; dot < 8; ++dot) masks[bits][dot] = (bits & (0x80u >> dot)) ? 0xFF : 0x00;
+    }
+    return masks;
+}();
+
 void draw_cell(IndexedFrame& frame, int column, int row, int height, const uint8_t* glyph,
                uint8_t character, uint8_t foreground, uint8_t background) {
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+    const uint64_t foreground_bytes = kEveryByte * foreground;
+    const uint64_t background_bytes = kEveryByte * background;
+    const bool ninth_repeats = repeats_eighth_dot(character);
     for (int line = 0; line < height; ++line) {
         const uint8_t bits = glyph[line];
         uint8_t* out = &frame.pixels[static_cast<size_t>((row * height + line) * frame.width +
                                                          column * kCellWidth)];
-        for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) ? foreground : background;
-        out[8] = (repeats_eighth_dot(character) && (bits & 1)) ? foreground : background;
+        uint64_t lit;
+        std::memcpy(&lit, kDotMasks[bits].data(), sizeof lit);
+        const uint64_t dots = (lit & foreground_bytes) | (~lit & background_bytes);
+        std::memcpy(out, &dots, sizeof dots);
+        out[8] = (ninth_repeats && (bits & 1)) ? foreground : background;
     }
 }
 

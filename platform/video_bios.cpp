@@ -11,6 +11,8 @@ constexpr uint8_t kCharacterGenerator = 0x11;
 constexpr uint8_t kLoadRomFont8x8 = 0x12;
 constexpr uint8_t kAlternateSelect = 0x12;
 constexpr uint8_t kSelectScanLines = 0x30;
+constexpr uint8_t kFourHundredLines = 0x02;
+constexpr uint8_t kFunctionSupported = 0x12;
 
 }  // namespace
 
@@ -22,10 +24,10 @@ void VirtualPc::int10(Registers& r) {
             if (r.al() == kLoadRomFont8x8 && r.bl() == 0) load_font_8x8();
             break;
         case kAlternateSelect:
-            if (r.bl() == kSelectScanLines) {
-                constexpr uint16_t kLines[] = {200, 350, 400};
-                if (r.al() <= 2) bios_.scan_lines = kLines[r.al()];
-                r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | 0x12);  // "function supported"
+            // 400 lines is this adapter's one text geometry and already its default, so the
+            // choice for the next mode set holds as made. 200 and 350 lines are refused.
+            if (r.bl() == kSelectScanLines && r.al() == kFourHundredLines) {
+                r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | kFunctionSupported);
             }
             break;
         default: break;

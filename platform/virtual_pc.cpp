@@ -19,6 +19,7 @@ uint8_t VirtualPc::in(uint16_t port) {
 }
 
 void VirtualPc::out(uint16_t port, uint8_t value) {
+    if (port_write_observer_) port_write_observer_(port, value);
     switch (port) {
         case kSequencerIndex: graphics_.write_sequencer_index(value); break;
         case kSequencerData: graphics_.write_sequencer_data(value); break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/crtc.hpp"
@@ -20,15 +21,17 @@ namespace retrace {
 
 enum class VideoMode : uint8_t { kText80x25 = 0x03, kGraphics320x200 = 0x13 };
 
+// Text modes always show 400 lines: 25 rows of 16, or 50 of 8 after the 8×8 font load.
+inline constexpr uint16_t kTextScanLines = 400;
+
 // What the video BIOS remembers between calls.
 struct BiosVideoState {
     VideoMode mode = VideoMode::kText80x25;
     uint8_t character_height = 16;
-    uint16_t scan_lines = 400;
     uint8_t cursor_column = 0;
     uint8_t cursor_row = 0;
 
-    uint8_t text_rows() const { return static_cast<uint8_t>(scan_lines / character_height); }
+    uint8_t text_rows() const { return static_cast<uint8_t>(kTextScanLines / character_height); }
 };
 
 inline constexpr uint8_t kTextColumns = 80;
@@ -58,6 +61,11 @@ public:
     KeyboardPort& keyboard() { return keyboard_; }
     const KeyboardPort& keyboard() const { return keyboard_; }
     uint32_t frames() const { return frames_; }
+    // Sees every port write before the adapter does: a trace for studying what the program
+    // does, and the way tests watch the order of writes.
+    void set_port_write_observer(std::function<void(uint16_t port, uint8_t value)> observer) {
+        port_write_observer_ = std::move(observer);
+    }
     // The 80×25 screen DOS leaves when it starts a program: the prompt, the command typed
     // and the cursor on the next line.
     void boot_to_prompt(std::string_view command_line);
@@ -80,6 +88,7 @@ private:
     Crtc crtc_;
     KeyboardPort keyboard_;
     BiosVideoState bios_;
+    std::function<void(uint16_t, uint8_t)> port_write_observer_;
     uint32_t frames_ = 0;
     uint8_t retrace_reads_ = 0;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/ports.hpp"
 #include "platform/scan_out.hpp"
 #include "test_host.hpp"
@@ -84,6 +87,36 @@ TEST_F(GraphicsMemoryTest, RunsWrapAtTheEndOfTheWindow) {
     EXPECT_EQ(pc.graphics().plane(0)[0xFFFF], 1);
     EXPECT_EQ(pc.graphics().plane(0)[0], 2);
     EXPECT_EQ(pc.graphics().plane(0)[1], 3);
+}
+
+TEST_F(GraphicsMemoryTest, ChainedRunsAndFillsEqualByteByByteWrites) {
+    struct Case {
+        uint16_t offset;
+        size_t count;
+        uint8_t mask;
+    };
+    const Case cases[] = {{0, 64000, 0x0F}, {23, 64000, 0x0F}, {0xFFFD, 9, 0x0F},
+                          {1, 2, 0x0F},     {6, 3, 0x0F},      {5, 1000, 0x05}, {0xFFFE, 5, 0x0A}};
+    std::vector<uint8_t> source(64000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (const Case& c : cases) {
+        GraphicsMemory run, fill, bytes;
+        for (GraphicsMemory* m : {&run, &fill, &bytes}) {
+            m->write_sequencer_index(kSequencerMapMask);
+            m->write_sequencer_data(c.mask);
+        }
+        run.write_run(c.offset, source.data(), c.count);
+        fill.fill(c.offset, 0x5A, c.count);
+        for (size_t i = 0; i < c.count; ++i) bytes.write(static_cast<uint16_t>(c.offset + i), source[i]);
+        GraphicsMemory filled_bytes;
+        filled_bytes.write_sequencer_index(kSequencerMapMask);
+        filled_bytes.write_sequencer_data(c.mask);
+        for (size_t i = 0; i < c.count; ++i) filled_bytes.write(static_cast<uint16_t>(c.offset + i), 0x5A);
+        for (unsigned p = 0; p < 4; ++p) {
+            ASSERT_EQ(std::memcmp(run.plane(p), bytes.plane(p), kPlaneSize), 0) << c.offset << " plane " << p;
+            ASSERT_EQ(std::memcmp(fill.plane(p), filled_bytes.plane(p), kPlaneSize), 0) << c.offset << " plane " << p;
+        }
+    }
 }
 
 TEST_F(GraphicsMemoryTest, ModeSetClearsEveryPlaneAndRestoresChainedAddressing) {

@@ -5,16 +5,21 @@
 
 #include <set>
 
+#include "host/frame_scaler.hpp"
 #include "host/sharp_scaler.hpp"
 
 namespace retrace {
 namespace {
 
+bool same_area(const ContentArea& a, const ContentArea& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 TEST(LetterboxTest, PictureFillsTheLargestCentredFourByThreeArea) {
     struct Case {
         int width;
         int height;
-        ScreenRect area;
+        ContentArea area;
     };
     const Case cases[] = {
         {320, 240, {0, 0, 320, 240}},       {960, 720, {0, 0, 960, 720}},
@@ -24,7 +29,7 @@ TEST(LetterboxTest, PictureFillsTheLargestCentredFourByThreeArea) {
         {641, 481, {0, 0, 641, 480}},       {0, 0, {0, 0, 0, 0}},  // minimised
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(letterbox(c.width, c.height), c.area) << c.width << "x" << c.height;
+        EXPECT_TRUE(same_area(content_area(c.width, c.height), c.area)) << c.width << "x" << c.height;
     }
 }
 

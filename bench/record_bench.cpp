@@ -1,0 +1,74 @@
+// The recorder's cost: scaling one frame, and a whole headless run recorded to .mp4.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "driver/demo.hpp"
+#include "host/frame_scaler.hpp"
+#include "host/headless_host.hpp"
+#include "platform/program.hpp"
+
+namespace retrace {
+namespace {
+
+// The adapter's refresh: 25,175,000 / (800 × 449) frames a second.
+constexpr double kVgaFramesPerSecond = 25175000.0 / 359200.0;
+
+std::unique_ptr<IndexedFrame> busy_frame(int width, int height) {
+    auto frame = std::make_unique<IndexedFrame>();
+    frame->width = width;
+    frame->height = height;
+    for (size_t i = 0; i < frame->pixels.size(); ++i)
+        frame->pixels[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    for (size_t i = 0; i < frame->palette.size(); ++i)
+        frame->palette[i] = static_cast<uint8_t>(i & 0x3F);
+    return frame;
+}
+
+// state.range(0): source width, 320 (graphics) or 720 (text).
+void BM_ScaleFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto frame = busy_frame(width, width == 320 ? 200 : 400);
+    FrameScaler scaler(1600, 1200);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scaler.scale(*frame).data());
+    state.SetBytesProcessed(state.iterations() * 1600 * 1200 * 3);
+}
+BENCHMARK(BM_ScaleFrame)->Arg(320)->Arg(720)->Unit(benchmark::kMicrosecond);
+
+// One headless run recorded at the default size, as `retrace --headless --record` makes it.
+// realtime_ratio: how many times faster than the demo plays at the adapter's refresh.
+void BM_RecordWholeRunMp4(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "retrace-bench-XXXXXX").string();
+    mkdtemp(folder.data());
+    Options options;
+    options.headless = true;
+    options.time = DosTime{10, 0, 0, 0};
+    options.record_file = folder + "/run.mp4";
+    uint32_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto host = std::make_unique<HeadlessHost>(options);
+        host->recording().open(options);
+        auto pc = std::make_unique<VirtualPc>(*host);
+        pc->boot_to_prompt("retrace");
+        host->start(*pc);
+        run_program(*pc, demo_main);
+        host->recording().finish();
+        frames = pc->frames();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["frames"] = frames;
+    state.counters["demo_seconds"] = frames / kVgaFramesPerSecond;
+    state.counters["realtime_ratio"] = frames / kVgaFramesPerSecond / seconds;
+}
+BENCHMARK(BM_RecordWholeRunMp4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace retrace

@@ -1,0 +1,91 @@
+// The fire's generator and its update: shift and cool, the seed row, the upward averaging.
+#include <bit>
+#include <cstring>
+
+#include "effects/fire.hpp"
+
+namespace retrace {
+namespace {
+
+// A group of four cells is one 32-bit number with its first cell in the low byte.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr uint32_t kRandomMultiplier = 129;
+constexpr uint32_t kRandomAddend = 0x361962E9;
+constexpr uint8_t kGetTime = 0x2C;
+
+constexpr size_t kGroupsPerRow = kFireColumns / 4;
+constexpr uint32_t kOneFromEachCell = 0x01010101;
+
+constexpr uint16_t kSeedRange = 255;
+constexpr uint16_t kSeedMinimum = 136;
+
+constexpr size_t kAveragedRows = 98;
+// Below and to both sides, three rows deep; the cell straight three rows down is left out.
+constexpr size_t kAveragedNeighbours[] = {160, 319, 320, 321, 478, 479, 481, 482};
+
+// The whole group loses 0x01010101: a cold cell wraps to 255 and borrows from the next one.
+constexpr uint32_t cooled(uint32_t group) {
+    return group == 0 ? 0 : group - kOneFromEachCell;
+}
+
+}  // namespace
+
+void seed_random(VirtualPc& pc, FireState& fire) {
+    Registers time{.ax = static_cast<uint16_t>(kGetTime << 8)};
+    pc.int21(time);
+    fire.random_state = static_cast<uint32_t>(time.dx) << 16 | time.cx;
+}
+
+uint16_t next_random(FireState& fire, uint16_t n) {
+    fire.random_state = kRandomMultiplier * fire.random_state + kRandomAddend;
+    return static_cast<uint16_t>((fire.random_state >> 16) % n);
+}
+
+void shift_and_cool(FireBuffer& buffer) {
+    uint8_t* cells = buffer.data();
+    for (size_t row = 1; row < kFireRows; ++row) {
+        uint32_t groups[kGroupsPerRow];
+        std::memcpy(groups, cells + row * kFireColumns, kFireColumns);
+        for (uint32_t& group : groups)
+            group = cooled(group);
+        std::memcpy(cells + (row - 1) * kFireColumns, groups, kFireColumns);
+    }
+}
+
+void refill_seed_row(FireState& fire) {
+    uint8_t* seed = fire.buffer.data() + kFireSeedRow * kFireColumns;
+    for (size_t column = 0; column < kFireColumns; ++column) {
+        // Values below the minimum are drawn again, not raised to it.
+        uint16_t heat = 0;
+        do {
+            heat = next_random(fire, kSeedRange);
+        } while (heat < kSeedMinimum);
+        seed[column] = static_cast<uint8_t>(heat);
+    }
+}
+
+void average_upwards(FireBuffer& buffer) {
+    // Every cell read lies at least a row below the row written, which the pass has not reached
+    // yet: building each row aside and storing it gives exactly the in-place result.
+    uint8_t* cells = buffer.data();
+    for (size_t row = 0; row < kAveragedRows; ++row) {
+        uint8_t* target = cells + row * kFireColumns;
+        uint8_t averaged[kFireColumns];
+        for (size_t column = 0; column < kFireColumns; ++column) {
+            unsigned sum = 0;
+            for (const size_t offset : kAveragedNeighbours)
+                sum += target[column + offset];
+            averaged[column] = static_cast<uint8_t>(sum >> 3);
+        }
+        std::memcpy(target, averaged, kFireColumns);
+    }
+}
+
+void fire_step(FireState& fire) {
+    shift_and_cool(fire.buffer);
+    refill_seed_row(fire);
+    average_upwards(fire.buffer);
+}
+
+}  // namespace retrace

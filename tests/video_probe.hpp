@@ -1,0 +1,70 @@
+// Reading a recorded video back with ffprobe and ffmpeg, and shots back into indexed frames.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/scan_out.hpp"
+#include "png_reader.hpp"
+#include "run_retrace.hpp"
+
+namespace retrace::testing {
+
+// The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt).
+inline std::map<std::string, std::string> probe_video(const std::filesystem::path& video) {
+    const auto result = run_process(
+        "ffprobe",
+        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=width,height,r_frame_rate,nb_read_frames,codec_name,pix_fmt,color_space", "-of",
+         "default=noprint_wrappers=1", "file:" + video.string()});
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return fields;
+}
+
+// Frames `indices` (counted from 0, ascending) of the video as rgb24.
+inline std::vector<std::vector<uint8_t>> decode_frames(const std::filesystem::path& video,
+                                                       const std::vector<int>& indices,
+                                                       size_t frame_bytes) {
+    std::string select = "select=";
+    for (const int index : indices) {
+        if (index != indices.front()) select.append("+");
+        select.append("eq(n\\,").append(std::to_string(index)).append(")");
+    }
+    TempDir dir;
+    const auto raw = dir.path() / "frames.rgb";
+    run_process("ffmpeg",
+                {"-v", "error", "-i", "file:" + video.string(), "-vf", select, "-fps_mode",
+                 "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "file:" + raw.string()});
+    const std::string bytes = read_file(raw);
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {
+        frames.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
+                            bytes.begin() + static_cast<ptrdiff_t>(at + frame_bytes));
+    }
+    return frames;
+}
+
+// A shot as the indexed frame it was written from: pixels, and the palette back in 6 bits.
+inline std::unique_ptr<IndexedFrame> frame_of_shot(const std::filesystem::path& shot) {
+    DecodedPng png;
+    if (!decode_png(shot.string(), png)) return nullptr;
+    auto frame = std::make_unique<IndexedFrame>();
+    frame->width = png.width;
+    frame->height = png.height;
+    std::copy(png.pixels.begin(), png.pixels.end(), frame->pixels.begin());
+    for (size_t i = 0; i < png.palette.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c)
+            frame->palette[i * 3 + c] = static_cast<uint8_t>(png.palette[i][c] >> 2);
+    }
+    return frame;
+}
+
+}  // namespace retrace::testing

@@ -1,0 +1,248 @@
+// --record end to end: what ffmpeg gets back out of the video, and every way it can fail.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "host/child_process.hpp"
+#include "host/frame_scaler.hpp"
+#include "video_probe.hpp"
+
+namespace retrace {
+namespace {
+
+using testing::run_retrace;
+using testing::TempDir;
+
+constexpr char kPinnedTime[] = "10:00:00.00";
+
+constexpr char kNoFfmpeg[] =
+    "ffmpeg and ffprobe are not on PATH; tools/install_deps.sh installs them";
+
+bool ffmpeg_missing() {
+    return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
+}
+
+double rate_of(const std::string& fraction) {
+    const size_t slash = fraction.find('/');
+    return std::stod(fraction.substr(0, slash)) / std::stod(fraction.substr(slash + 1));
+}
+
+// Records a run that Escape ends after `frames` frames (the holds poll before every frame);
+// `extra` adds options.
+testing::ProcessResult record(const TempDir& dir, const std::string& file, uint32_t frames,
+                              const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> arguments = {
+        "--headless", "--time", kPinnedTime, "--key", std::to_string(frames) + ":01",
+        "--record",   file};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return run_retrace(arguments, dir.path());
+}
+
+// The decoded frames `frames` (numbered as the run counts them) equal the shots scaled.
+void expect_frames_match_shots(const TempDir& dir, const std::string& file,
+                               const std::vector<int>& frames, int width, int height) {
+    std::vector<int> indices;
+    for (const int frame : frames)
+        indices.push_back(frame - 1);
+    const auto decoded =
+        testing::decode_frames(dir.path() / file, indices, static_cast<size_t>(width * height * 3));
+    ASSERT_EQ(decoded.size(), frames.size());
+    FrameScaler scaler(width, height);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frames[i]);
+        const auto shot = testing::frame_of_shot(dir.path() / name);
+        ASSERT_TRUE(shot) << name;
+        const auto expected = scaler.scale(*shot);
+        EXPECT_TRUE(
+            std::equal(expected.begin(), expected.end(), decoded[i].begin(), decoded[i].end()))
+            << "frame " << frames[i] << " differs from its shot";
+    }
+}
+
+TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    const auto result = record(dir, "run.mkv", 30, {"--shot", "0,1,30"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "retrace: recorded 30 frames to run.mkv\n");
+
+    const auto video = testing::probe_video(dir.path() / "run.mkv");
+    EXPECT_EQ(video.at("codec_name"), "ffv1");
+    EXPECT_EQ(video.at("width"), "1600");
+    EXPECT_EQ(video.at("height"), "1200");
+    EXPECT_EQ(video.at("nb_read_frames"), "30") << "frames 1 to 30, not the screen before the run";
+    // Matroska keeps times in milliseconds, close enough to tell 70.0863 from 70 or 70.086.
+    EXPECT_NEAR(rate_of(video.at("r_frame_rate")), 25175000.0 / 359200.0, 2e-5);
+    expect_frames_match_shots(dir, "run.mkv", {1, 30}, 1600, 1200);
+
+    // The first frame of the video is the program's, not the prompt before it.
+    FrameScaler scaler(1600, 1200);
+    const auto before = scaler.scale(*testing::frame_of_shot(dir.path() / "frame-00000.png"));
+    const auto first = testing::decode_frames(dir.path() / "run.mkv", {0}, before.size());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(std::equal(before.begin(), before.end(), first[0].begin()));
+}
+
+TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    // Frames 240..303 fade the text out; the title picture shows from 304.
+    const auto result =
+        record(dir, "titles.mkv", 310, {"--record-size", "400x300", "--shot", "250,303,304,310"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto video = testing::probe_video(dir.path() / "titles.mkv");
+    EXPECT_EQ(video.at("nb_read_frames"), "310");
+    expect_frames_match_shots(dir, "titles.mkv", {250, 303, 304, 310}, 400, 300);
+}
+
+TEST(VideoRecorderTest, Mp4IsH264InYuv420pWithTheExactRate) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    const auto result = record(dir, "run.MP4", 5, {"--record-size", "320x240"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto video = testing::probe_video(dir.path() / "run.MP4");
+    EXPECT_EQ(video.at("codec_name"), "h264");
+    EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
+    EXPECT_EQ(video.at("color_space"), "bt709");
+    EXPECT_EQ(video.at("width"), "320");
+    EXPECT_EQ(video.at("height"), "240");
+    EXPECT_EQ(video.at("nb_read_frames"), "5");
+    EXPECT_EQ(video.at("r_frame_rate"), "125875/1796") << "25175000/359200 in lowest terms";
+}
+
+TEST(VideoRecorderTest, OddFileNamesReachFfmpegAsOneNameAndNoShellSeesThem) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    const char* names[] = {"-y.mkv", "two words.mkv", "it's \"quoted\".mkv",
+                           "$(touch pwned);`touch pwned` | x.mkv", "-i pipe:0.mp4"};
+    for (const char* name : names) {
+        TempDir dir;
+        const auto result = record(dir, name, 3, {"--record-size", "64x48"});
+        ASSERT_EQ(result.exit_code, 0) << name << ": " << result.err;
+        EXPECT_EQ(dir.entries(), 1u) << name;
+        EXPECT_EQ(testing::probe_video(dir.path() / name)["nb_read_frames"], "3") << name;
+    }
+}
+
+TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
+    TempDir empty_path;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        const char* names;  // what the line must mention
+    };
+    const Case cases[] = {
+        {{"--record", "run.avi"}, {}, ".mp4"},
+        {{"--record", "run"}, {}, ".mkv"},
+        {{"--record", "missing/run.mkv"}, {}, "missing"},
+        {{"--record", "run.mkv"}, {"PATH=" + empty_path.path().string()}, "ffmpeg"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> arguments = {"--headless", "--stats"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = run_retrace(arguments, dir.path(), c.environment);
+        EXPECT_EQ(result.exit_code, 1) << c.arguments.back();
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.err.rfind("retrace: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << "no frame may run: " << result.out;
+        EXPECT_EQ(dir.entries(), 0u) << c.arguments.back();
+    }
+    if (geteuid() != 0) {  // root writes anywhere
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "locked");
+        chmod((dir.path() / "locked").c_str(), 0500);
+        const auto locked = run_retrace({"--headless", "--record", "locked/run.mkv"}, dir.path());
+        EXPECT_EQ(locked.exit_code, 1);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
+    }
+}
+
+// A stand-in for ffmpeg that fails in its own way, put first on PATH.
+void install_fake_ffmpeg(const TempDir& bin, const std::string& body) {
+    const auto path = bin.path() / "ffmpeg";
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "for output; do :; done\n"
+                           "output=${output#file:}\n"
+                        << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(VideoRecorderTest, FfmpegFailingMidRunEndsTheRunAndRemovesThePartialVideo) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* shown;  // ffmpeg's last words, passed on
+    };
+    const Case cases[] = {
+        {"exits with an error after a frame",
+         "head -c 6000000 >/dev/null; printf half > \"$output\"; echo 'disk full, giving up' >&2; "
+         "exit 1",
+         "disk full, giving up"},
+        {"stops reading without an error",
+         "head -c 100 >/dev/null; printf half > \"$output\"; exit 0", ""},
+        {"is killed", "head -c 100 >/dev/null; printf half > \"$output\"; kill -9 $$", ""},
+        {"fails at the end",
+         "cat >/dev/null; printf half > \"$output\"; echo 'cannot finish' >&2; exit 1",
+         "cannot finish"},
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    for (const Case& c : cases) {
+        TempDir bin;
+        TempDir dir;
+        install_fake_ffmpeg(bin, c.body);
+        const auto result = run_retrace({"--headless", "--key", "30:01", "--record", "run.mkv"},
+                                        dir.path(), {"PATH=" + bin.path().string() + ":" + path});
+        EXPECT_EQ(result.exit_code, 1) << c.what;
+        EXPECT_EQ(result.err.rfind("retrace: recording 'run.mkv' failed", 0), 0u)
+            << c.what << ": " << result.err;
+        EXPECT_NE(result.err.find(c.shown), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_EQ(dir.entries(), 0u) << c.what << ": the partial video must go";
+    }
+}
+
+// Starts a long recording in `dir` and sends `signal` once ffmpeg has its partial file.
+int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, int signal) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        freopen("/dev/null", "w", stdout);
+        freopen(err.c_str(), "w", stderr);
+        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--record", "run.mkv", nullptr);
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dir.entries() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VideoRecorderTest, InterruptedRecordingEndsCleanlyWithTheSignalsExitCode) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        TempDir capture;
+        const auto err = capture.path() / "err";
+        EXPECT_EQ(interrupt_recording(dir, err, signal), 128 + signal);
+        EXPECT_NE(testing::read_file(err).find("interrupted"), std::string::npos)
+            << testing::read_file(err);
+        EXPECT_EQ(dir.entries(), 0u) << "signal " << signal << ": the partial video must go";
+    }
+}
+
+}  // namespace
+}  // namespace retrace
