@@ -74,6 +74,7 @@ void WindowHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     const bool real_time = frame >= first_real_time_frame_;
     if (real_time) show(pc, frame);
     shots_.capture(pc, frame);
+    recording_.capture(pc, frame);
     take_input(real_time);
     keys_.deliver_due(pc.keyboard(), frame);
     for (const uint8_t code : typed_codes_)
@@ -101,20 +102,27 @@ void WindowHost::console_output(char character) {
 }
 
 int run_in_window(const Options& options, ProgramEntry entry) {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<WindowHost> host;
     try {
-        SdlWindow window({.scale = options.scale,
-                          .fullscreen = options.fullscreen,
-                          .vsync = options.refresh == RefreshPacing::kDisplay});
-        auto host = std::make_unique<WindowHost>(options, window);
+        window = std::make_unique<SdlWindow>(WindowSettings{
+            .scale = options.scale,
+            .fullscreen = options.fullscreen,
+            .vsync = options.refresh == RefreshPacing::kDisplay});
+        host = std::make_unique<WindowHost>(options, *window);
         host->shots().check_directory();
+        host->recording().open(options);
         auto pc = std::make_unique<VirtualPc>(*host);
         pc->boot_to_prompt("retrace");
         int code = 0;
         bool ended = false;
+        // Closing the window ends the run as the program's own end does: the video is kept.
         auto end_run = [&] {
             ended = true;
+            host->recording().finish();
             host->frame_times().write();
             end_program_output();
+            host->recording().report();
             if (options.stats) print_stats(*pc, code);
         };
         try {
@@ -127,6 +135,7 @@ int run_in_window(const Options& options, ProgramEntry entry) {
         }
         return code;
     } catch (const HostError& error) {
+        if (host) host->recording().abandon();
         std::fflush(stdout);
         std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
         return error.exit_code;

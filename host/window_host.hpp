@@ -6,6 +6,7 @@
 
 #include "host/frame_times.hpp"
 #include "host/options.hpp"
+#include "host/recording.hpp"
 #include "host/retrace_pacer.hpp"
 #include "host/scripted_keys.hpp"
 #include "host/sdl_window.hpp"
@@ -36,6 +37,7 @@ class WindowHost : public MachineHost {
     void idle_until_key(VirtualPc& pc);
 
     ShotWriter& shots() { return shots_; }
+    Recording& recording() { return recording_; }
     FrameTimes& frame_times() { return frame_times_; }
 
   private:
@@ -47,6 +49,7 @@ class WindowHost : public MachineHost {
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;
     ShotWriter shots_;
+    Recording recording_;
     FrameTimes frame_times_;
     SdlWindow& window_;
     RetracePacer pacer_;

@@ -92,6 +92,19 @@ TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
     EXPECT_FALSE(std::equal(before.begin(), before.end(), first[0].begin()));
 }
 
+TEST(VideoRecorderTest, TheWindowRecordsWhileItPlays) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    const auto result = run_retrace({"--time", kPinnedTime, "--key", "20:01", "--exit-at-end",
+                                     "--record", "window.mkv", "--record-size", "400x300"},
+                                    dir.path(), {"SDL_VIDEODRIVER=dummy"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "retrace: recorded 20 frames to window.mkv\n");
+    const auto video = testing::probe_video(dir.path() / "window.mkv");
+    EXPECT_EQ(video.at("nb_read_frames"), "20");
+    EXPECT_EQ(video.at("width"), "400");
+}
+
 TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
