@@ -16,7 +16,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     EXPECT_EQ(result.exit_code, 0);
     for (const char* option : {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats",
                                "--record", "--record-size", "--scale", "--fullscreen", "--start-at",
-                               "--refresh", "--exit-at-end", "--help", "--version"}) {
+                               "--refresh", "--exit-at-end", "--frame-times", "--help", "--version"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
