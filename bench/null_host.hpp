@@ -6,7 +6,7 @@
 namespace retrace {
 
 class NullHost : public MachineHost {
-public:
+  public:
     void vertical_retrace(VirtualPc&, uint32_t) override {}
     DosTime time_of_day() override { return {}; }
     void console_output(char) override {}

@@ -13,16 +13,17 @@ namespace retrace {
 namespace {
 
 void wait_one_frame(VirtualPc& pc) {
-    while ((pc.in(kInputStatus1) & kStatusVerticalRetrace) == 0) {
+    while ((pc.in(kInputStatus1)&kStatusVerticalRetrace) == 0) {
     }
-    while ((pc.in(kInputStatus1) & kStatusVerticalRetrace) != 0) {
+    while ((pc.in(kInputStatus1)&kStatusVerticalRetrace) != 0) {
     }
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
     NullHost host;
     auto pc = std::make_unique<VirtualPc>(host);
-    for (auto _ : state) wait_one_frame(*pc);
+    for (auto _ : state)
+        wait_one_frame(*pc);
     benchmark::DoNotOptimize(pc->frames());
 }
 BENCHMARK(BM_HeadlessFrame);
@@ -30,7 +31,8 @@ BENCHMARK(BM_HeadlessFrame);
 void prepare_graphics(VirtualPc& pc) {
     Registers mode{.ax = 0x0013};
     pc.int10(mode);
-    for (uint16_t a = 0; a < 64000; ++a) pc.graphics().write(a, static_cast<uint8_t>(a ^ (a >> 8)));
+    for (uint16_t a = 0; a < 64000; ++a)
+        pc.graphics().write(a, static_cast<uint8_t>(a ^ (a >> 8)));
 }
 
 void BM_ScanOutGraphics(benchmark::State& state) {
@@ -62,7 +64,8 @@ void BM_Shot(benchmark::State& state) {
     auto pc = std::make_unique<VirtualPc>(host);
     prepare_graphics(*pc);
     auto frame = std::make_unique<IndexedFrame>();
-    const std::string path = (std::filesystem::temp_directory_path() / "retrace-bench-shot.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "retrace-bench-shot.png").string();
     std::string error;
     for (auto _ : state) {
         scan_out(*pc, *frame);

@@ -26,13 +26,17 @@ constexpr double sine_of_turn(long k, long n) {
 }
 
 // cos(2π·k/n).
-constexpr double cosine_of_turn(long k, long n) { return sine_of_turn(4 * k + n, 4 * n); }
+constexpr double cosine_of_turn(long k, long n) {
+    return sine_of_turn(4 * k + n, 4 * n);
+}
 
 constexpr long floor_to_long(double x) {
     const long truncated = static_cast<long>(x);
     return static_cast<double>(truncated) > x ? truncated - 1 : truncated;
 }
 
-constexpr long round_to_long(double x) { return floor_to_long(x + 0.5); }
+constexpr long round_to_long(double x) {
+    return floor_to_long(x + 0.5);
+}
 
 }  // namespace retrace

@@ -18,7 +18,9 @@ void hide_cursor(VirtualPc& pc) {
     pc.int10(r);
 }
 
-bool escape_pressed(VirtualPc& pc) { return pc.in(kKeyboardData) == kScanEscapeDown; }
+bool escape_pressed(VirtualPc& pc) {
+    return pc.in(kKeyboardData) == kScanEscapeDown;
+}
 
 void exit_demo(VirtualPc& pc) {
     Registers mode{.ax = 0x0003};

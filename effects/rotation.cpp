@@ -20,7 +20,9 @@ constexpr uint16_t kCentreV = 0x1B00;
 constexpr uint16_t kSceneFrames = 765;
 
 // Every sum and product of the renderer is taken modulo 2^16, as 16-bit registers hold it.
-constexpr uint16_t wrap(int value) { return static_cast<uint16_t>(value); }
+constexpr uint16_t wrap(int value) {
+    return static_cast<uint16_t>(value);
+}
 
 }  // namespace
 

@@ -8,13 +8,13 @@
 namespace retrace {
 
 class FrameList {
-public:
+  public:
     // False when `text` does not parse; the list is then left empty.
     bool parse(const std::string& text);
     bool contains(uint32_t frame) const;
     bool empty() const { return !all_ && ranges_.empty(); }
 
-private:
+  private:
     struct Range {
         uint32_t first;
         uint32_t last;

@@ -15,7 +15,9 @@ namespace retrace {
 HeadlessHost::HeadlessHost(const Options& options)
     : pinned_time_(options.time), keys_(options.keys), shots_(options.shots, options.shot_dir) {}
 
-void HeadlessHost::start(VirtualPc& pc) { vertical_retrace(pc, 0); }
+void HeadlessHost::start(VirtualPc& pc) {
+    vertical_retrace(pc, 0);
+}
 
 void HeadlessHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     shots_.capture(pc, frame);
@@ -23,9 +25,13 @@ void HeadlessHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     keys_.deliver_due(pc.keyboard(), frame);
 }
 
-DosTime HeadlessHost::time_of_day() { return retrace::time_of_day(pinned_time_); }
+DosTime HeadlessHost::time_of_day() {
+    return retrace::time_of_day(pinned_time_);
+}
 
-void HeadlessHost::console_output(char character) { std::fputc(character, stdout); }
+void HeadlessHost::console_output(char character) {
+    std::fputc(character, stdout);
+}
 
 int run_headless(const Options& options) {
     auto host = std::make_unique<HeadlessHost>(options);

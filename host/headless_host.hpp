@@ -10,7 +10,7 @@
 namespace retrace {
 
 class HeadlessHost : public MachineHost {
-public:
+  public:
     explicit HeadlessHost(const Options& options);
 
     // Frame 0: the screen and keys before the program starts.
@@ -22,7 +22,7 @@ public:
     ShotWriter& shots() { return shots_; }
     Recording& recording() { return recording_; }
 
-private:
+  private:
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;
     ShotWriter shots_;

@@ -13,7 +13,7 @@ struct KeyEvent {
 };
 
 class KeySchedule {
-public:
+  public:
     // Events of one frame keep the order in which they were added.
     void add(KeyEvent event) {
         const auto after = std::upper_bound(
@@ -23,7 +23,7 @@ public:
     }
     const std::vector<KeyEvent>& events() const { return events_; }
 
-private:
+  private:
     std::vector<KeyEvent> events_;
 };
 

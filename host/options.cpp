@@ -52,8 +52,8 @@ bool parse_key(std::string_view text, KeyEvent& event) {
 bool parse_size(std::string_view text, int& width, int& height) {
     const size_t x = text.find('x');
     return x != std::string_view::npos && parse_int(text.substr(0, x), width) &&
-           parse_int(text.substr(x + 1), height) && width >= 16 && height >= 16 &&
-           width <= 7680 && height <= 4320 && width % 2 == 0 && height % 2 == 0;
+           parse_int(text.substr(x + 1), height) && width >= 16 && height >= 16 && width <= 7680 &&
+           height <= 4320 && width % 2 == 0 && height % 2 == 0;
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         std::string name = arguments[i];
         std::string value;
         bool has_inline_value = false;
-        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (const size_t equals = name.find('=');
+            name.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
             has_inline_value = true;
@@ -128,16 +129,21 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         } else if (name == "--time") {
             if (!take_value()) return result;
             DosTime time;
-            if (!parse_time(value, time)) return fail("--time wants HH:MM:SS.hh, not '" + value + "'");
+            if (!parse_time(value, time))
+                return fail("--time wants HH:MM:SS.hh, not '" + value + "'");
             o.time = time;
         } else if (name == "--key") {
             if (!take_value()) return result;
             KeyEvent event;
-            if (!parse_key(value, event)) return fail("--key wants FRAME:CODE such as 120:01, not '" + value + "'");
+            if (!parse_key(value, event))
+                return fail("--key wants FRAME:CODE such as 120:01, not '" + value + "'");
             o.keys.add(event);
         } else if (name == "--shot") {
             if (!take_value()) return result;
-            if (!o.shots.parse(value)) return fail("--shot wants frame numbers and ranges such as 1,300-310 or all, not '" + value + "'");
+            if (!o.shots.parse(value))
+                return fail(
+                    "--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
+                    value + "'");
         } else if (name == "--shot-dir") {
             if (!take_value()) return result;
             if (value.empty()) return fail("--shot-dir needs a directory");
@@ -149,14 +155,18 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         } else if (name == "--record-size") {
             if (!take_value()) return result;
             if (!parse_size(value, o.record_width, o.record_height)) {
-                return fail("--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" + value + "'");
+                return fail(
+                    "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
+                    value + "'");
             }
         } else if (name == "--scale") {
             if (!take_value()) return result;
-            if (!parse_int(value, o.scale) || o.scale < 1 || o.scale > 16) return fail("--scale wants a whole number from 1 to 16, not '" + value + "'");
+            if (!parse_int(value, o.scale) || o.scale < 1 || o.scale > 16)
+                return fail("--scale wants a whole number from 1 to 16, not '" + value + "'");
         } else if (name == "--start-at") {
             if (!take_value()) return result;
-            if (!first_frame_of(value)) return fail("--start-at wants a scene name (see --help), not '" + value + "'");
+            if (!first_frame_of(value))
+                return fail("--start-at wants a scene name (see --help), not '" + value + "'");
             o.start_at = value;
         } else if (name == "--frame-times") {
             if (!take_value()) return result;
@@ -175,9 +185,11 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + arguments[i] + "' (see --help)");
         }
     }
-    if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||
-                       !o.frame_times_file.empty())) {
-        return fail("--scale, --fullscreen, --start-at and --frame-times are for the window, not --headless");
+    if (o.headless &&
+        (o.scale != 0 || o.fullscreen || !o.start_at.empty() || !o.frame_times_file.empty())) {
+        return fail(
+            "--scale, --fullscreen, --start-at and --frame-times are for the window, not "
+            "--headless");
     }
     return result;
 }

@@ -26,9 +26,9 @@ bool encode(FILE* file, const IndexedImage& image, std::string& error) {
     }
     png_init_io(png, file);
     png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
         palette[i].red = expand_six_bits((*image.palette)[static_cast<size_t>(i * 3)]);
@@ -38,7 +38,8 @@ bool encode(FILE* file, const IndexedImage& image, std::string& error) {
     png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width));
+        png_write_row(png,
+                      image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);

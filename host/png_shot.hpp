@@ -8,7 +8,9 @@
 namespace retrace {
 
 // 6-bit component c becomes (c << 2) | (c >> 4), which v >> 2 turns back exactly.
-inline uint8_t expand_six_bits(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
+inline uint8_t expand_six_bits(uint8_t c) {
+    return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
 
 // Pixels of DAC indices, `width` per row, and the 6-bit DAC they stand for.
 struct IndexedImage {

@@ -9,7 +9,7 @@
 namespace retrace {
 
 class ScriptedKeys {
-public:
+  public:
     explicit ScriptedKeys(KeySchedule schedule) : schedule_(std::move(schedule)) {}
     // Every event for a frame up to `frame` not delivered yet, in order.
     void deliver_due(KeyboardPort& port, uint32_t frame) {
@@ -19,7 +19,7 @@ public:
         }
     }
 
-private:
+  private:
     KeySchedule schedule_;
     size_t next_ = 0;
 };

@@ -1,11 +1,11 @@
 // Checking the shot directory up front and writing each wanted frame exactly.
 #include "host/shot_writer.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "host/host_error.hpp"
 #include "host/png_shot.hpp"
@@ -33,7 +33,8 @@ void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
     std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(frame));
     const std::string path = (std::filesystem::path(directory_) / name).string();
     std::string error;
-    if (!write_png_shot(path, picture_, error)) throw HostError{"cannot write '" + path + "': " + error};
+    if (!write_png_shot(path, picture_, error))
+        throw HostError{"cannot write '" + path + "': " + error};
 }
 
 }  // namespace retrace

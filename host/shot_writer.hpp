@@ -10,7 +10,7 @@
 namespace retrace {
 
 class ShotWriter {
-public:
+  public:
     ShotWriter(FrameList frames, std::string directory);
     // Throws HostError when the directory cannot take files; checked before any frame runs.
     void check_directory() const;
@@ -18,7 +18,7 @@ public:
     void capture(const VirtualPc& pc, uint32_t frame);
     bool empty() const { return frames_.empty(); }
 
-private:
+  private:
     FrameList frames_;
     std::string directory_;
     IndexedFrame picture_;

@@ -13,7 +13,8 @@ DosTime time_of_day(const std::optional<DosTime>& pinned) {
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto centiseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10 % 100;
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10 %
+        100;
     return DosTime{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
                    static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(centiseconds)};
 }

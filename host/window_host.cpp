@@ -105,10 +105,10 @@ int run_in_window(const Options& options, ProgramEntry entry) {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<WindowHost> host;
     try {
-        window = std::make_unique<SdlWindow>(WindowSettings{
-            .scale = options.scale,
-            .fullscreen = options.fullscreen,
-            .vsync = options.refresh == RefreshPacing::kDisplay});
+        window = std::make_unique<SdlWindow>(
+            WindowSettings{.scale = options.scale,
+                           .fullscreen = options.fullscreen,
+                           .vsync = options.refresh == RefreshPacing::kDisplay});
         host = std::make_unique<WindowHost>(options, *window);
         host->shots().check_directory();
         host->recording().open(options);

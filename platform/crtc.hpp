@@ -11,7 +11,7 @@
 namespace retrace {
 
 class Crtc {
-public:
+  public:
     void write_index(uint8_t index) { index_ = index; }
     void write_data(uint8_t value);
     uint8_t read_data() const;
@@ -30,7 +30,7 @@ public:
         return (cursor_start_ & 0x20) == 0 && (cursor_start_ & 0x1F) <= (cursor_end_ & 0x1F);
     }
 
-private:
+  private:
     uint8_t index_ = 0;
     uint8_t cursor_start_ = 13;
     uint8_t cursor_end_ = 14;
@@ -39,25 +39,35 @@ private:
 
 inline void Crtc::write_data(uint8_t value) {
     switch (index_) {
-        case kCrtcCursorStart: cursor_start_ = value; break;
-        case kCrtcCursorEnd: cursor_end_ = value; break;
+        case kCrtcCursorStart:
+            cursor_start_ = value;
+            break;
+        case kCrtcCursorEnd:
+            cursor_end_ = value;
+            break;
         case kCrtcCursorLocationHigh:
             cursor_location_ = static_cast<uint16_t>((cursor_location_ & 0x00FF) | (value << 8));
             break;
         case kCrtcCursorLocationLow:
             cursor_location_ = static_cast<uint16_t>((cursor_location_ & 0xFF00) | value);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 inline uint8_t Crtc::read_data() const {
     switch (index_) {
-        case kCrtcCursorStart: return cursor_start_;
-        case kCrtcCursorEnd: return cursor_end_;
-        case kCrtcCursorLocationHigh: return static_cast<uint8_t>(cursor_location_ >> 8);
-        case kCrtcCursorLocationLow: return static_cast<uint8_t>(cursor_location_);
-        default: return 0;
+        case kCrtcCursorStart:
+            return cursor_start_;
+        case kCrtcCursorEnd:
+            return cursor_end_;
+        case kCrtcCursorLocationHigh:
+            return static_cast<uint8_t>(cursor_location_ >> 8);
+        case kCrtcCursorLocationLow:
+            return static_cast<uint8_t>(cursor_location_);
+        default:
+            return 0;
     }
 }
 

@@ -33,7 +33,8 @@ uint8_t Dac::read_data() {
 }
 
 void Dac::load(const DacEntries& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) entries_[i] = entries[i] & 0x3F;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries_[i] = entries[i] & 0x3F;
 }
 
 }  // namespace retrace

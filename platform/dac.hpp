@@ -12,7 +12,7 @@ namespace retrace {
 using DacEntries = std::array<uint8_t, 768>;
 
 class Dac {
-public:
+  public:
     void write_write_index(uint8_t index);
     void write_read_index(uint8_t index);
     void write_data(uint8_t value);
@@ -22,7 +22,7 @@ public:
     const DacEntries& entries() const { return entries_; }
     void load(const DacEntries& entries);
 
-private:
+  private:
     DacEntries entries_{};
     uint8_t write_index_ = 0;
     uint8_t write_component_ = 0;

@@ -28,12 +28,24 @@ void set_hue_ring(DacEntries& dac, unsigned first, unsigned high, unsigned low) 
         const unsigned falling = high - span * (step % 4) / 4;
         unsigned r = low, g = low, b = low;
         switch (segment) {
-            case 0: r = rising, g = low, b = high; break;
-            case 1: r = high, g = low, b = falling; break;
-            case 2: r = high, g = rising, b = low; break;
-            case 3: r = falling, g = high, b = low; break;
-            case 4: r = low, g = high, b = rising; break;
-            default: r = low, g = falling, b = high; break;
+            case 0:
+                r = rising, g = low, b = high;
+                break;
+            case 1:
+                r = high, g = low, b = falling;
+                break;
+            case 2:
+                r = high, g = rising, b = low;
+                break;
+            case 3:
+                r = falling, g = high, b = low;
+                break;
+            case 4:
+                r = low, g = high, b = rising;
+                break;
+            default:
+                r = low, g = falling, b = high;
+                break;
         }
         set_entry(dac, first + step, r, g, b);
     }
@@ -43,16 +55,19 @@ void set_hue_ring(DacEntries& dac, unsigned first, unsigned high, unsigned low) 
 
 DacEntries text_mode_default_dac() {
     DacEntries dac{};
-    for (unsigned e = 0; e < 64; ++e) set_ega_entry(dac, e, e);
+    for (unsigned e = 0; e < 64; ++e)
+        set_ega_entry(dac, e, e);
     return dac;
 }
 
 DacEntries graphics_mode_default_dac() {
     DacEntries dac{};
-    for (unsigned i = 0; i < 16; ++i) set_ega_entry(dac, i, kAttributeColourEntries[i]);
+    for (unsigned i = 0; i < 16; ++i)
+        set_ega_entry(dac, i, kAttributeColourEntries[i]);
     constexpr std::array<uint8_t, 16> kGreys = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
                                                 0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
-    for (unsigned i = 0; i < 16; ++i) set_entry(dac, 16 + i, kGreys[i], kGreys[i], kGreys[i]);
+    for (unsigned i = 0; i < 16; ++i)
+        set_entry(dac, 16 + i, kGreys[i], kGreys[i], kGreys[i]);
     constexpr std::array<unsigned, 3> kLevels = {0x3F, 0x1C, 0x10};
     unsigned first = 32;
     for (unsigned level : kLevels) {

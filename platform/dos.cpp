@@ -25,8 +25,10 @@ void VirtualPc::int21(Registers& r) {
             r.dx = static_cast<uint16_t>(now.second << 8 | now.hundredths);
             break;
         }
-        case kTerminate: throw ProgramExit{r.al()};
-        default: break;
+        case kTerminate:
+            throw ProgramExit{r.al()};
+        default:
+            break;
     }
 }
 
@@ -35,16 +37,21 @@ void VirtualPc::int21(Registers& r) {
 void VirtualPc::teletype(char character) {
     const uint8_t rows = bios_.text_rows();
     switch (character) {
-        case '\r': bios_.cursor_column = 0; break;
-        case '\n': ++bios_.cursor_row; break;
+        case '\r':
+            bios_.cursor_column = 0;
+            break;
+        case '\n':
+            ++bios_.cursor_row;
+            break;
         case '\b':
             if (bios_.cursor_column > 0) --bios_.cursor_column;
             break;
-        case '\a': break;
+        case '\a':
+            break;
         default:
             if (bios_.mode != VideoMode::kGraphics320x200) {
-                text_.write(static_cast<uint16_t>(2 * (bios_.cursor_row * kTextColumns +
-                                                       bios_.cursor_column)),
+                text_.write(static_cast<uint16_t>(
+                                2 * (bios_.cursor_row * kTextColumns + bios_.cursor_column)),
                             static_cast<uint8_t>(character));
             }
             if (++bios_.cursor_column == kTextColumns) {

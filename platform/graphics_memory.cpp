@@ -27,7 +27,8 @@ void GraphicsMemory::write_run_chained(uint16_t offset, size_t count, ByteAt byt
     if (map_mask_ == 0x0F) {
         // Every plane enabled: an aligned group of four window bytes is one offset of the
         // four planes, so the run moves a group at a time.
-        for (; i < count && ((offset + i) & 3u) != 0; ++i) write(static_cast<uint16_t>(offset + i), byte_at(i));
+        for (; i < count && ((offset + i) & 3u) != 0; ++i)
+            write(static_cast<uint16_t>(offset + i), byte_at(i));
         uint8_t* const p0 = planes_[0].data();
         uint8_t* const p1 = planes_[1].data();
         uint8_t* const p2 = planes_[2].data();
@@ -40,7 +41,8 @@ void GraphicsMemory::write_run_chained(uint16_t offset, size_t count, ByteAt byt
             p3[a] = byte_at(i + 3);
         }
     }
-    for (; i < count; ++i) write(static_cast<uint16_t>(offset + i), byte_at(i));
+    for (; i < count; ++i)
+        write(static_cast<uint16_t>(offset + i), byte_at(i));
 }
 
 void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t count) {
@@ -86,7 +88,8 @@ uint8_t GraphicsMemory::read_sequencer_data() const {
 }
 
 void GraphicsMemory::reset_for_mode_13h() {
-    for (auto& p : planes_) p.fill(0);
+    for (auto& p : planes_)
+        p.fill(0);
     map_mask_ = 0x0F;
     memory_mode_ = 0x0E;
 }

@@ -15,7 +15,7 @@ inline constexpr size_t kPlaneSize = 0x10000;
 inline constexpr size_t kPlaneCount = 4;
 
 class GraphicsMemory {
-public:
+  public:
     // Inline: the effects write every pixel through here, and the chained case is the common one.
     void write(uint16_t offset, uint8_t value) {
         if (!chained()) {
@@ -43,7 +43,7 @@ public:
     uint8_t memory_mode() const { return memory_mode_; }
     const uint8_t* plane(size_t index) const { return planes_[index].data(); }
 
-private:
+  private:
     static constexpr uint8_t kChain4 = 0x08;
 
     void write_unchained(uint16_t offset, uint8_t value);

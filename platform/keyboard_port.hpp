@@ -6,7 +6,7 @@
 namespace retrace {
 
 class KeyboardPort {
-public:
+  public:
     // A key event replaces the code; reading neither waits nor consumes it.
     void deliver(uint8_t scan_code) { last_code_ = scan_code; }
     uint8_t read() {
@@ -15,7 +15,7 @@ public:
     }
     uint64_t reads() const { return reads_; }
 
-private:
+  private:
     uint8_t last_code_ = 0;
     uint64_t reads_ = 0;
 };

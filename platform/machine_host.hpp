@@ -15,7 +15,7 @@ struct DosTime {
 };
 
 class MachineHost {
-public:
+  public:
     virtual ~MachineHost() = default;
     // Vertical retrace `frame` (counted from 1) begins. The host waits for it on its clock,
     // presents the frame as the adapter holds it now and delivers the keys that arrived.

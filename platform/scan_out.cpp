@@ -18,7 +18,8 @@ void scan_out_graphics(const GraphicsMemory& memory, IndexedFrame& frame) {
     frame.width = 320;
     frame.height = 200;
     // Screen byte A shows plane A mod 4 at plane offset A - (A mod 4), chained or not.
-    const uint8_t* const planes[4] = {memory.plane(0), memory.plane(1), memory.plane(2), memory.plane(3)};
+    const uint8_t* const planes[4] = {memory.plane(0), memory.plane(1), memory.plane(2),
+                                      memory.plane(3)};
     uint8_t* const out = frame.pixels.data();
     for (size_t a = 0; a < 64000; a += 4) {
         out[a] = planes[0][a];
@@ -29,14 +30,17 @@ void scan_out_graphics(const GraphicsMemory& memory, IndexedFrame& frame) {
 }
 
 // Codes C0h..DFh are line graphics: their ninth dot repeats the eighth so lines join.
-bool repeats_eighth_dot(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
+bool repeats_eighth_dot(uint8_t character) {
+    return character >= 0xC0 && character <= 0xDF;
+}
 
 // Each glyph row byte spread into eight bytes of FFh (dot lit) or 00h, leftmost dot first,
 // so that a row of a cell is drawn with three 64-bit operations.
 constexpr std::array<std::array<uint8_t, 8>, 256> kDotMasks = [] {
     std::array<std::array<uint8_t, 8>, 256> masks{};
     for (unsigned bits = 0; bits < 256; ++bits) {
-        for (unsigned dot = 0; dot < 8; ++dot) masks[bits][dot] = (bits & (0x80u >> dot)) ? 0xFF : 0x00;
+        for (unsigned dot = 0; dot < 8; ++dot)
+            masks[bits][dot] = (bits & (0x80u >> dot)) ? 0xFF : 0x00;
     }
     return masks;
 }();
@@ -71,7 +75,8 @@ void draw_cursor(const VirtualPc& pc, IndexedFrame& frame, int rows, int height)
     for (int line = crtc.cursor_start() & 0x1F; line <= last && line < height; ++line) {
         uint8_t* out = &frame.pixels[static_cast<size_t>((row * height + line) * frame.width +
                                                          column * kCellWidth)];
-        for (int dot = 0; dot < kCellWidth; ++dot) out[dot] = colour;
+        for (int dot = 0; dot < kCellWidth; ++dot)
+            out[dot] = colour;
     }
 }
 
@@ -91,8 +96,8 @@ void scan_out_text(const VirtualPc& pc, IndexedFrame& frame) {
             const uint8_t background = kAttributeColourEntries[(attribute >> 4) & 0x07];
             uint8_t foreground = kAttributeColourEntries[attribute & 0x0F];
             if ((attribute & 0x80) && !blink_on) foreground = background;
-            draw_cell(frame, column, row, height, font + character * height, character,
-                      foreground, background);
+            draw_cell(frame, column, row, height, font + character * height, character, foreground,
+                      background);
         }
     }
     if (blink_on) draw_cursor(pc, frame, rows, height);

@@ -18,7 +18,7 @@ struct IndexedFrame {
     int width = 0;
     int height = 0;
     std::array<uint8_t, kMaxFrameWidth * kMaxFrameHeight> pixels{};  // `width` per row
-    DacEntries palette{};                                              // 6-bit components
+    DacEntries palette{};                                            // 6-bit components
     bool text = false;
 
     uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }

@@ -11,12 +11,13 @@ namespace retrace {
 inline constexpr size_t kTextWindowSize = 0x8000;
 
 class TextMemory {
-public:
+  public:
     void write(uint16_t offset, uint8_t value) { bytes_[offset & kMask] = value; }
     uint8_t read(uint16_t offset) const { return bytes_[offset & kMask]; }
     // Ascending byte writes; offsets wrap within the window.
     void write_run(uint16_t offset, const uint8_t* source, size_t count) {
-        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), source[i]);
+        for (size_t i = 0; i < count; ++i)
+            write(static_cast<uint16_t>(offset + i), source[i]);
     }
     // Every cell becomes character `character` with attribute `attribute`.
     void clear(uint8_t character, uint8_t attribute) {
@@ -27,7 +28,7 @@ public:
     }
     const uint8_t* data() const { return bytes_.data(); }
 
-private:
+  private:
     static constexpr size_t kMask = kTextWindowSize - 1;
     std::array<uint8_t, kTextWindowSize> bytes_{};
 };

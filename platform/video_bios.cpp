@@ -18,8 +18,12 @@ constexpr uint8_t kFunctionSupported = 0x12;
 
 void VirtualPc::int10(Registers& r) {
     switch (r.ah()) {
-        case kSetMode: set_video_mode(r.al()); break;
-        case kSetCursorShape: crtc_.set_cursor_shape(r.ch(), r.cl()); break;
+        case kSetMode:
+            set_video_mode(r.al());
+            break;
+        case kSetCursorShape:
+            crtc_.set_cursor_shape(r.ch(), r.cl());
+            break;
         case kCharacterGenerator:
             if (r.al() == kLoadRomFont8x8 && r.bl() == 0) load_font_8x8();
             break;
@@ -30,7 +34,8 @@ void VirtualPc::int10(Registers& r) {
                 r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | kFunctionSupported);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -61,8 +66,8 @@ void VirtualPc::load_font_8x8() {
 }
 
 void VirtualPc::sync_cursor_location() {
-    crtc_.set_cursor_location(static_cast<uint16_t>(bios_.cursor_row * kTextColumns +
-                                                    bios_.cursor_column));
+    crtc_.set_cursor_location(
+        static_cast<uint16_t>(bios_.cursor_row * kTextColumns + bios_.cursor_column));
 }
 
 }  // namespace retrace

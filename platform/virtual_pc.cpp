@@ -5,30 +5,53 @@
 
 namespace retrace {
 
-VirtualPc::VirtualPc(MachineHost& host) : host_(host) { set_video_mode(0x03); }
+VirtualPc::VirtualPc(MachineHost& host) : host_(host) {
+    set_video_mode(0x03);
+}
 
 uint8_t VirtualPc::in(uint16_t port) {
     switch (port) {
-        case kInputStatus1: return read_input_status();
-        case kKeyboardData: return keyboard_.read();
-        case kDacData: return dac_.read_data();
-        case kSequencerData: return graphics_.read_sequencer_data();
-        case kCrtcData: return crtc_.read_data();
-        default: return 0xFF;
+        case kInputStatus1:
+            return read_input_status();
+        case kKeyboardData:
+            return keyboard_.read();
+        case kDacData:
+            return dac_.read_data();
+        case kSequencerData:
+            return graphics_.read_sequencer_data();
+        case kCrtcData:
+            return crtc_.read_data();
+        default:
+            return 0xFF;
     }
 }
 
 void VirtualPc::out(uint16_t port, uint8_t value) {
     if (port_write_observer_) port_write_observer_(port, value);
     switch (port) {
-        case kSequencerIndex: graphics_.write_sequencer_index(value); break;
-        case kSequencerData: graphics_.write_sequencer_data(value); break;
-        case kDacWriteIndex: dac_.write_write_index(value); break;
-        case kDacReadIndex: dac_.write_read_index(value); break;
-        case kDacData: dac_.write_data(value); break;
-        case kCrtcIndex: crtc_.write_index(value); break;
-        case kCrtcData: crtc_.write_data(value); break;
-        default: break;
+        case kSequencerIndex:
+            graphics_.write_sequencer_index(value);
+            break;
+        case kSequencerData:
+            graphics_.write_sequencer_data(value);
+            break;
+        case kDacWriteIndex:
+            dac_.write_write_index(value);
+            break;
+        case kDacReadIndex:
+            dac_.write_read_index(value);
+            break;
+        case kDacData:
+            dac_.write_data(value);
+            break;
+        case kCrtcIndex:
+            crtc_.write_index(value);
+            break;
+        case kCrtcData:
+            crtc_.write_data(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -52,8 +75,10 @@ uint8_t VirtualPc::read_input_status() {
 
 void VirtualPc::boot_to_prompt(std::string_view command_line) {
     set_video_mode(0x03);
-    for (char c : std::string_view("C:\\>")) teletype(c);
-    for (char c : command_line) teletype(c);
+    for (char c : std::string_view("C:\\>"))
+        teletype(c);
+    for (char c : command_line)
+        teletype(c);
     teletype('\r');
     teletype('\n');
 }

@@ -38,7 +38,7 @@ inline constexpr uint8_t kTextColumns = 80;
 inline constexpr uint8_t kBlankAttribute = 0x07;
 
 class VirtualPc {
-public:
+  public:
     explicit VirtualPc(MachineHost& host);
 
     uint8_t in(uint16_t port);
@@ -70,7 +70,7 @@ public:
     // and the cursor on the next line.
     void boot_to_prompt(std::string_view command_line);
 
-private:
+  private:
     // A retrace is seen by two reads, so a wait that starts during one still catches its end.
     static constexpr uint8_t kReadsPerRetrace = 2;
 

@@ -8,9 +8,9 @@ namespace retrace {
 
 // Waits for a retrace to be in progress, then for it to end. No time-out.
 inline void wait_retrace(VirtualPc& pc) {
-    while ((pc.in(kInputStatus1) & kStatusVerticalRetrace) == 0) {
+    while ((pc.in(kInputStatus1)&kStatusVerticalRetrace) == 0) {
     }
-    while ((pc.in(kInputStatus1) & kStatusVerticalRetrace) != 0) {
+    while ((pc.in(kInputStatus1)&kStatusVerticalRetrace) != 0) {
     }
 }
 

@@ -6,16 +6,20 @@
 
 namespace retrace {
 
-void set_palette(VirtualPc& pc, const Palette& palette) { set_palette(pc, palette.data()); }
+void set_palette(VirtualPc& pc, const Palette& palette) {
+    set_palette(pc, palette.data());
+}
 
 void set_palette(VirtualPc& pc, const uint8_t* components) {
     pc.out(kDacWriteIndex, 0);
-    for (size_t i = 0; i < 768; ++i) pc.out(kDacData, components[i]);
+    for (size_t i = 0; i < 768; ++i)
+        pc.out(kDacData, components[i]);
 }
 
 void read_palette(VirtualPc& pc, Palette& target) {
     pc.out(kDacReadIndex, 0);
-    for (uint8_t& component : target) component = pc.in(kDacData);
+    for (uint8_t& component : target)
+        component = pc.in(kDacData);
 }
 
 void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source) {

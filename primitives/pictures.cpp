@@ -49,6 +49,8 @@ void wipe_down(VirtualPc& pc, SceneState& scene) {
     } while (scene.wipe_row != kScreenRows);
 }
 
-void clear_screen(VirtualPc& pc) { pc.graphics().fill(0, 0, kScreenBytes); }
+void clear_screen(VirtualPc& pc) {
+    pc.graphics().fill(0, 0, kScreenBytes);
+}
 
 }  // namespace retrace

@@ -12,7 +12,7 @@ namespace {
 using testing::TestHost;
 
 class BiosDosTest : public ::testing::Test {
-protected:
+  protected:
     void int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0) {
         Registers r{.ax = ax, .bx = bx, .cx = cx};
         pc.int10(r);
@@ -43,7 +43,8 @@ TEST_F(BiosDosTest, TeletypeWrapsAtColumn80AndScrollsAtTheBottom) {
     line += "y$";
     print(line.c_str());
     EXPECT_EQ(character_at(0, 1), 'y');
-    for (int i = 0; i < 24; ++i) print("\r\n$");
+    for (int i = 0; i < 24; ++i)
+        print("\r\n$");
     print("z$");
     EXPECT_EQ(pc.bios().cursor_row, 24);
     // The screen scrolled by one line: "y" went from row 1 to row 0, row 24 holds "z".
@@ -79,7 +80,8 @@ TEST_F(BiosDosTest, TextModeSetBlanksTheWindowRestoresColoursAndCursor) {
     int10(0x0100, 0, 0x0100);
     EXPECT_FALSE(pc.crtc().cursor_visible());
     pc.out(kDacWriteIndex, 0);
-    for (int i = 0; i < 768; ++i) pc.out(kDacData, 0);
+    for (int i = 0; i < 768; ++i)
+        pc.out(kDacData, 0);
     pc.text().write(14399, 0x55);
     int10(0x0003);
     for (uint16_t o = 0; o < kTextWindowSize; o += 2) {
@@ -93,7 +95,9 @@ TEST_F(BiosDosTest, TextModeSetBlanksTheWindowRestoresColoursAndCursor) {
 
 TEST_F(BiosDosTest, EgaColoursOfTheTextModeAreTheStandardOnes) {
     const DacEntries dac = text_mode_default_dac();
-    auto entry = [&](int e) { return std::array<int, 3>{dac[e * 3], dac[e * 3 + 1], dac[e * 3 + 2]}; };
+    auto entry = [&](int e) {
+        return std::array<int, 3>{dac[e * 3], dac[e * 3 + 1], dac[e * 3 + 2]};
+    };
     EXPECT_EQ(entry(20), (std::array<int, 3>{0x2A, 0x15, 0x00}));  // colour 6, brown
     EXPECT_EQ(entry(63), (std::array<int, 3>{0x3F, 0x3F, 0x3F}));  // colour 15, white
     EXPECT_EQ(entry(kAttributeColourEntries[7]), (std::array<int, 3>{0x2A, 0x2A, 0x2A}));
@@ -119,7 +123,8 @@ TEST_F(BiosDosTest, TextWindowTakesWritesBeyondTheScreenUnseen) {
     int10(0x1112, 0x0000);
     IndexedFrame before, after;
     scan_out(pc, before);
-    for (uint16_t o = 8000; o <= 14399; ++o) pc.text().write(o, 0xDB);
+    for (uint16_t o = 8000; o <= 14399; ++o)
+        pc.text().write(o, 0xDB);
     EXPECT_EQ(pc.text().read(14399), 0xDB);
     scan_out(pc, after);
     EXPECT_EQ(before.pixels, after.pixels);
@@ -147,8 +152,8 @@ TEST_F(BiosDosTest, CursorBlinksSixteenFramesOnSixteenOffInItsShape) {
     IndexedFrame frame;
     auto cursor_lit = [&] {
         scan_out(pc, frame);
-        return frame.at(4, 13) == kAttributeColourEntries[7] && frame.at(4, 14) == kAttributeColourEntries[7] &&
-               frame.at(4, 12) == 0;
+        return frame.at(4, 13) == kAttributeColourEntries[7] &&
+               frame.at(4, 14) == kAttributeColourEntries[7] && frame.at(4, 12) == 0;
     };
     EXPECT_TRUE(cursor_lit());
     for (int i = 0; i < 16; ++i) {

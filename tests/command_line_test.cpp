@@ -14,9 +14,10 @@ using testing::TempDir;
 TEST(CommandLineTest, HelpListsEveryOption) {
     const auto result = run_retrace({"--help"});
     EXPECT_EQ(result.exit_code, 0);
-    for (const char* option : {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats",
-                               "--record", "--record-size", "--scale", "--fullscreen", "--start-at",
-                               "--refresh", "--exit-at-end", "--frame-times", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats", "--record",
+          "--record-size", "--scale", "--fullscreen", "--start-at", "--refresh", "--exit-at-end",
+          "--frame-times", "--help", "--version"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -48,7 +49,8 @@ TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
 
 TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     TempDir dir;
-    const auto missing = run_retrace({"--headless", "--shot", "1", "--shot-dir", "missing"}, dir.path());
+    const auto missing =
+        run_retrace({"--headless", "--shot", "1", "--shot-dir", "missing"}, dir.path());
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("missing"), std::string::npos);
     EXPECT_TRUE(missing.out.empty()) << "no frame may run";
@@ -56,7 +58,8 @@ TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     if (geteuid() != 0) {  // root writes anywhere
         std::filesystem::create_directory(dir.path() / "locked");
         chmod((dir.path() / "locked").c_str(), 0500);
-        const auto locked = run_retrace({"--headless", "--shot", "1", "--shot-dir", "locked"}, dir.path());
+        const auto locked =
+            run_retrace({"--headless", "--shot", "1", "--shot-dir", "locked"}, dir.path());
         EXPECT_EQ(locked.exit_code, 1);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
     }
@@ -77,7 +80,8 @@ TEST(CommandLineTest, EscapeFromTheStartPrintsBothMessagesAndStats) {
 
 TEST(CommandLineTest, ShotsAreNamedByFrameNumber) {
     TempDir dir;
-    const auto result = run_retrace({"--headless", "--key", "3:01", "--shot", "0,2-3,9"}, dir.path());
+    const auto result =
+        run_retrace({"--headless", "--key", "3:01", "--shot", "0,2-3,9"}, dir.path());
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00000.png"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00002.png"));

@@ -11,9 +11,13 @@ namespace {
 TEST(CompileTimeMathTest, SineMatchesTheLibraryOverWholeTurns) {
     for (long n : {255L, 256L, 1020L}) {
         for (long k = -n; k <= 2 * n; ++k) {
-            ASSERT_NEAR(sine_of_turn(k, n), std::sin(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)), 1e-12)
+            ASSERT_NEAR(sine_of_turn(k, n),
+                        std::sin(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)),
+                        1e-12)
                 << k << "/" << n;
-            ASSERT_NEAR(cosine_of_turn(k, n), std::cos(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)), 1e-12)
+            ASSERT_NEAR(cosine_of_turn(k, n),
+                        std::cos(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)),
+                        1e-12)
                 << k << "/" << n;
         }
     }

@@ -23,14 +23,16 @@ TEST(DacTest, EveryByteValueKeepsItsLowSixBits) {
 TEST(DacTest, IndexAdvancesAfterEveryThirdComponentAndWrapsAfter255) {
     Dac dac;
     dac.write_write_index(254);
-    for (uint8_t v = 1; v <= 9; ++v) dac.write_data(v);
+    for (uint8_t v = 1; v <= 9; ++v)
+        dac.write_data(v);
     EXPECT_EQ(dac.entries()[254 * 3], 1);
     EXPECT_EQ(dac.entries()[255 * 3 + 2], 6);
     EXPECT_EQ(dac.entries()[0], 7);
     EXPECT_EQ(dac.entries()[2], 9);
     dac.write_read_index(255);
     const uint8_t expected[] = {4, 5, 6, 7, 8, 9};
-    for (uint8_t v : expected) EXPECT_EQ(dac.read_data(), v);
+    for (uint8_t v : expected)
+        EXPECT_EQ(dac.read_data(), v);
 }
 
 TEST(DacTest, ANewIndexRestartsAtRed) {
@@ -48,9 +50,11 @@ TEST(DacTest, PortsReachTheDacOfTheMachine) {
     testing::TestHost host;
     VirtualPc pc(host);
     pc.out(kDacWriteIndex, 0);
-    for (int i = 0; i < 768; ++i) pc.out(kDacData, static_cast<uint8_t>(i));
+    for (int i = 0; i < 768; ++i)
+        pc.out(kDacData, static_cast<uint8_t>(i));
     pc.out(kDacReadIndex, 0);
-    for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.in(kDacData), i % 64) << i;
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(pc.in(kDacData), i % 64) << i;
 }
 
 }  // namespace

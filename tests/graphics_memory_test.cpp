@@ -16,7 +16,7 @@ namespace {
 using testing::TestHost;
 
 class GraphicsMemoryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Registers mode{.ax = 0x0013};
         pc.int10(mode);
@@ -48,7 +48,8 @@ TEST_F(GraphicsMemoryTest, ChainedOffsetsPast64000AreStoredButNotShown) {
     pc.graphics().fill(64000, 9, 63);
     EXPECT_EQ(pc.graphics().read(64062), 9);
     scan_out(pc, frame);
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(frame.pixels[static_cast<size_t>(i)], 0);
+    for (int i = 0; i < 64000; ++i)
+        ASSERT_EQ(frame.pixels[static_cast<size_t>(i)], 0);
 }
 
 TEST_F(GraphicsMemoryTest, UnchainedWriteReachesExactlyTheMaskedPlanes) {
@@ -57,7 +58,8 @@ TEST_F(GraphicsMemoryTest, UnchainedWriteReachesExactlyTheMaskedPlanes) {
         pc.graphics().write(800, static_cast<uint8_t>(0x40 + mask));
         for (unsigned p = 0; p < 4; ++p) {
             const uint8_t expected = (mask >> p) & 1 ? 0x40 + mask : 0;
-            EXPECT_EQ(pc.graphics().plane(p)[800], expected) << "mask " << int(mask) << " plane " << p;
+            EXPECT_EQ(pc.graphics().plane(p)[800], expected)
+                << "mask " << int(mask) << " plane " << p;
         }
         pc.out16(kSequencerIndex, 0x0F02);
         pc.graphics().write(800, 0);
@@ -95,10 +97,11 @@ TEST_F(GraphicsMemoryTest, ChainedRunsAndFillsEqualByteByByteWrites) {
         size_t count;
         uint8_t mask;
     };
-    const Case cases[] = {{0, 64000, 0x0F}, {23, 64000, 0x0F}, {0xFFFD, 9, 0x0F},
-                          {1, 2, 0x0F},     {6, 3, 0x0F},      {5, 1000, 0x05}, {0xFFFE, 5, 0x0A}};
+    const Case cases[] = {{0, 64000, 0x0F}, {23, 64000, 0x0F}, {0xFFFD, 9, 0x0F}, {1, 2, 0x0F},
+                          {6, 3, 0x0F},     {5, 1000, 0x05},   {0xFFFE, 5, 0x0A}};
     std::vector<uint8_t> source(64000);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 31 + 7);
     for (const Case& c : cases) {
         GraphicsMemory run, fill, bytes;
         for (GraphicsMemory* m : {&run, &fill, &bytes}) {
@@ -107,14 +110,18 @@ TEST_F(GraphicsMemoryTest, ChainedRunsAndFillsEqualByteByByteWrites) {
         }
         run.write_run(c.offset, source.data(), c.count);
         fill.fill(c.offset, 0x5A, c.count);
-        for (size_t i = 0; i < c.count; ++i) bytes.write(static_cast<uint16_t>(c.offset + i), source[i]);
+        for (size_t i = 0; i < c.count; ++i)
+            bytes.write(static_cast<uint16_t>(c.offset + i), source[i]);
         GraphicsMemory filled_bytes;
         filled_bytes.write_sequencer_index(kSequencerMapMask);
         filled_bytes.write_sequencer_data(c.mask);
-        for (size_t i = 0; i < c.count; ++i) filled_bytes.write(static_cast<uint16_t>(c.offset + i), 0x5A);
+        for (size_t i = 0; i < c.count; ++i)
+            filled_bytes.write(static_cast<uint16_t>(c.offset + i), 0x5A);
         for (unsigned p = 0; p < 4; ++p) {
-            ASSERT_EQ(std::memcmp(run.plane(p), bytes.plane(p), kPlaneSize), 0) << c.offset << " plane " << p;
-            ASSERT_EQ(std::memcmp(fill.plane(p), filled_bytes.plane(p), kPlaneSize), 0) << c.offset << " plane " << p;
+            ASSERT_EQ(std::memcmp(run.plane(p), bytes.plane(p), kPlaneSize), 0)
+                << c.offset << " plane " << p;
+            ASSERT_EQ(std::memcmp(fill.plane(p), filled_bytes.plane(p), kPlaneSize), 0)
+                << c.offset << " plane " << p;
         }
     }
 }
@@ -127,7 +134,8 @@ TEST_F(GraphicsMemoryTest, ModeSetClearsEveryPlaneAndRestoresChainedAddressing) 
     EXPECT_TRUE(pc.graphics().chained());
     EXPECT_EQ(pc.graphics().map_mask(), 0x0F);
     for (unsigned p = 0; p < 4; ++p) {
-        for (size_t o = 0; o < kPlaneSize; ++o) ASSERT_EQ(pc.graphics().plane(p)[o], 0);
+        for (size_t o = 0; o < kPlaneSize; ++o)
+            ASSERT_EQ(pc.graphics().plane(p)[o], 0);
     }
 }
 

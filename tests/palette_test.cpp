@@ -13,7 +13,8 @@ using testing::keys_of;
 using testing::TestHost;
 
 // Runs fade_out from `source` and returns the DAC after each of its 64 writes.
-std::vector<DacEntries> fade_writes(const Palette& source, SceneState& scene, KeySchedule keys = {}) {
+std::vector<DacEntries> fade_writes(const Palette& source, SceneState& scene,
+                                    KeySchedule keys = {}) {
     TestHost host(std::move(keys));
     VirtualPc pc(host);
     host.start(pc);
@@ -41,21 +42,24 @@ TEST(FadeTest, BrightestComponentsStepDownOnePerWriteToBlack) {
         EXPECT_EQ(writes[n - 1][1], 63 - (n - 1)) << "write " << n;
         EXPECT_EQ(writes[n - 1][0], std::max(0, 10 - (n - 1))) << "write " << n;
     }
-    for (uint8_t c : scene.work_palette) ASSERT_EQ(c, 0);
+    for (uint8_t c : scene.work_palette)
+        ASSERT_EQ(c, 0);
 }
 
 TEST(FadeTest, AllZeroPaletteStillTakesSixtyFourFrames) {
     SceneState scene;
     const auto writes = fade_writes(Palette{}, scene);
     for (const DacEntries& write : writes) {
-        for (uint8_t c : write) ASSERT_EQ(c, 0);
+        for (uint8_t c : write)
+            ASSERT_EQ(c, 0);
     }
 }
 
 TEST(FadeTest, AnotherSourceIsLeftUnchanged) {
     SceneState scene;
     Palette source;
-    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 64);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i % 64);
     const Palette copy = source;
     fade_writes(source, scene);
     EXPECT_EQ(source, copy);
@@ -74,7 +78,8 @@ TEST(FadeTest, EscapeDuringAFadeChangesNothing) {
     SceneState scene;
     Palette source;
     source.fill(40);
-    const auto writes = fade_writes(source, scene, keys_of({{0, kScanEscapeDown}, {30, kScanEscapeDown}}));
+    const auto writes =
+        fade_writes(source, scene, keys_of({{0, kScanEscapeDown}, {30, kScanEscapeDown}}));
     EXPECT_EQ(writes.size(), 64u);
 }
 
@@ -82,11 +87,13 @@ TEST(PaletteTransferTest, ReadBackGivesEachComponentModuloSixtyFour) {
     TestHost host;
     VirtualPc pc(host);
     Palette written;
-    for (size_t i = 0; i < written.size(); ++i) written[i] = static_cast<uint8_t>((i / 3) * (i % 3 + 1));
+    for (size_t i = 0; i < written.size(); ++i)
+        written[i] = static_cast<uint8_t>((i / 3) * (i % 3 + 1));
     set_palette(pc, written);
     Palette read;
     read_palette(pc, read);
-    for (size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], written[i] % 64) << i;
+    for (size_t i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], written[i] % 64) << i;
 }
 
 TEST(PaletteTransferTest, TransferIsOneIndexWriteThen768DataWrites) {

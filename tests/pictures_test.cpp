@@ -16,15 +16,18 @@ using testing::keys_of;
 using testing::TestHost;
 
 class PicturesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Registers mode{.ax = 0x0013};
         pc.int10(mode);
-        for (size_t i = 0; i < kPictureBlockBytes; ++i) block->at(i) = static_cast<uint8_t>(i * 13 + i / 700);
+        for (size_t i = 0; i < kPictureBlockBytes; ++i)
+            block->at(i) = static_cast<uint8_t>(i * 13 + i / 700);
         scene.image_position = 768;
         scene.palette_position = 0;
     }
-    uint8_t screen(size_t offset) const { return pc.graphics().read(static_cast<uint16_t>(offset)); }
+    uint8_t screen(size_t offset) const {
+        return pc.graphics().read(static_cast<uint16_t>(offset));
+    }
 
     TestHost host;
     VirtualPc pc{host};
@@ -40,10 +43,12 @@ TEST_F(PicturesTest, ShowPictureCopiesTheImageWhileEveryColourIsBlack) {
         if (port != kDacWriteIndex) return;
         if (++dac_index_writes == 2) {
             bool image = true;
-            for (size_t a = 0; a < kScreenBytes; ++a) image &= screen(a) == block->at(768 + a);
+            for (size_t a = 0; a < kScreenBytes; ++a)
+                image &= screen(a) == block->at(768 + a);
             image_was_in_place_before_palette = image;
             bool black = true;
-            for (uint8_t c : pc.dac().entries()) black &= c == 0;
+            for (uint8_t c : pc.dac().entries())
+                black &= c == 0;
             dac_was_black_at_palette_load = black;
         }
     });
@@ -51,7 +56,8 @@ TEST_F(PicturesTest, ShowPictureCopiesTheImageWhileEveryColourIsBlack) {
     EXPECT_EQ(dac_index_writes, 2);
     EXPECT_TRUE(image_was_in_place_before_palette);
     EXPECT_TRUE(dac_was_black_at_palette_load);
-    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(pc.dac().entries()[i], block->at(i) & 0x3F) << i;
+    for (size_t i = 0; i < 768; ++i)
+        ASSERT_EQ(pc.dac().entries()[i], block->at(i) & 0x3F) << i;
     EXPECT_EQ(pc.frames(), 0u);
 }
 
@@ -68,14 +74,17 @@ TEST_F(PicturesTest, HoldWaitsSixtyNMinusOneFramesPollingBeforeEach) {
         TestHost quiet;
         VirtualPc machine(quiet);
         std::vector<uint64_t> polls_when_retrace_begins;
-        quiet.on_retrace = [&](VirtualPc& p, uint32_t) { polls_when_retrace_begins.push_back(p.keyboard().reads()); };
+        quiet.on_retrace = [&](VirtualPc& p, uint32_t) {
+            polls_when_retrace_begins.push_back(p.keyboard().reads());
+        };
         scene.hold_seconds = seconds;
         hold_seconds(machine, scene);
         EXPECT_EQ(machine.frames(), 60u * seconds - 1);
         EXPECT_EQ(machine.keyboard().reads(), 60u * seconds - 1);
         EXPECT_EQ(scene.frame_counter, 60 * seconds);
         // The k-th poll comes just before the k-th wait.
-        for (size_t k = 0; k < polls_when_retrace_begins.size(); ++k) ASSERT_EQ(polls_when_retrace_begins[k], k + 1);
+        for (size_t k = 0; k < polls_when_retrace_begins.size(); ++k)
+            ASSERT_EQ(polls_when_retrace_begins[k], k + 1);
     }
 }
 
@@ -105,14 +114,16 @@ TEST_F(PicturesTest, WipeFillsOneRowPerFrameFromTheTop) {
     EXPECT_EQ(pc.frames(), 200u);
     EXPECT_EQ(pc.keyboard().reads(), 0u);
     EXPECT_EQ(scene.wipe_row, 200);
-    for (size_t a = 0; a < kScreenBytes; ++a) ASSERT_EQ(screen(a), 9);
+    for (size_t a = 0; a < kScreenBytes; ++a)
+        ASSERT_EQ(screen(a), 9);
 }
 
 TEST_F(PicturesTest, ClearScreenZeroesTheScreenAndLeavesTheDac) {
     show_picture(pc, scene, *block);
     const DacEntries before = pc.dac().entries();
     clear_screen(pc);
-    for (size_t a = 0; a < kScreenBytes; ++a) ASSERT_EQ(screen(a), 0);
+    for (size_t a = 0; a < kScreenBytes; ++a)
+        ASSERT_EQ(screen(a), 0);
     EXPECT_EQ(pc.dac().entries(), before);
 }
 

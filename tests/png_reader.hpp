@@ -39,11 +39,13 @@ inline bool decode_png(const std::string& path, DecodedPng& out) {
     png_colorp entries = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &entries, &count)) {
-        for (int i = 0; i < count; ++i) out.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+        for (int i = 0; i < count; ++i)
+            out.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
     }
     const size_t row_bytes = png_get_rowbytes(png, info);
     out.pixels.assign(row_bytes * static_cast<size_t>(out.height), 0);
-    for (int y = 0; y < out.height; ++y) png_read_row(png, &out.pixels[row_bytes * static_cast<size_t>(y)], nullptr);
+    for (int y = 0; y < out.height; ++y)
+        png_read_row(png, &out.pixels[row_bytes * static_cast<size_t>(y)], nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return true;

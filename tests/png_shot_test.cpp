@@ -24,9 +24,11 @@ TEST(PngShotTest, GraphicsShotDecodesToTheExactBytesAndPalette) {
     VirtualPc pc(host);
     Registers mode{.ax = 0x0013};
     pc.int10(mode);
-    for (uint16_t a = 0; a < 64000; ++a) pc.graphics().write(a, static_cast<uint8_t>(a * 7 + a / 320));
+    for (uint16_t a = 0; a < 64000; ++a)
+        pc.graphics().write(a, static_cast<uint8_t>(a * 7 + a / 320));
     pc.out(kDacWriteIndex, 0);
-    for (int i = 0; i < 768; ++i) pc.out(kDacData, static_cast<uint8_t>(i * 5));
+    for (int i = 0; i < 768; ++i)
+        pc.out(kDacData, static_cast<uint8_t>(i * 5));
     IndexedFrame frame;
     scan_out(pc, frame);
     testing::TempDir dir;
@@ -41,7 +43,8 @@ TEST(PngShotTest, GraphicsShotDecodesToTheExactBytesAndPalette) {
     EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(png.bit_depth, 8);
     ASSERT_EQ(png.palette.size(), 256u);
-    for (int a = 0; a < 64000; ++a) ASSERT_EQ(png.pixels[a], static_cast<uint8_t>(a * 7 + a / 320)) << a;
+    for (int a = 0; a < 64000; ++a)
+        ASSERT_EQ(png.pixels[a], static_cast<uint8_t>(a * 7 + a / 320)) << a;
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
             const uint8_t six = static_cast<uint8_t>((i * 3 + c) * 5) & 0x3F;

@@ -11,7 +11,9 @@ namespace {
 using testing::keys_of;
 using testing::TestHost;
 
-bool in_retrace(VirtualPc& pc) { return (pc.in(kInputStatus1) & kStatusVerticalRetrace) != 0; }
+bool in_retrace(VirtualPc& pc) {
+    return (pc.in(kInputStatus1)&kStatusVerticalRetrace) != 0;
+}
 
 TEST(RetraceSignalTest, BitThreeRisesAndFallsOncePerFrame) {
     TestHost host;
@@ -19,7 +21,8 @@ TEST(RetraceSignalTest, BitThreeRisesAndFallsOncePerFrame) {
     host.on_retrace = [&](VirtualPc&, uint32_t frame) { announced.push_back(frame); };
     VirtualPc pc(host);
     std::vector<bool> seen;
-    for (int i = 0; i < 9; ++i) seen.push_back(in_retrace(pc));
+    for (int i = 0; i < 9; ++i)
+        seen.push_back(in_retrace(pc));
     EXPECT_EQ(seen, (std::vector<bool>{true, true, false, true, true, false, true, true, false}));
     EXPECT_EQ(announced, (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_EQ(pc.frames(), 3u);
@@ -28,7 +31,8 @@ TEST(RetraceSignalTest, BitThreeRisesAndFallsOncePerFrame) {
 TEST(RetraceSignalTest, EachWaitIsOneFrame) {
     TestHost host;
     VirtualPc pc(host);
-    for (int i = 0; i < 5; ++i) wait_retrace(pc);
+    for (int i = 0; i < 5; ++i)
+        wait_retrace(pc);
     EXPECT_EQ(pc.frames(), 5u);
 }
 
@@ -47,11 +51,13 @@ TEST(KeyboardPortTest, EscapeHeldReadsAgainUntilAnotherEventReplacesIt) {
         const char* name;
         uint8_t replacement;
     };
-    for (const Case& c : {Case{"release", kScanEscapeUp}, Case{"other key", 0x1E}, Case{"other release", 0x9E}}) {
+    for (const Case& c :
+         {Case{"release", kScanEscapeUp}, Case{"other key", 0x1E}, Case{"other release", 0x9E}}) {
         TestHost host(keys_of({{0, kScanEscapeDown}, {2, c.replacement}}));
         VirtualPc pc(host);
         host.start(pc);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(pc.in(kKeyboardData), kScanEscapeDown) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pc.in(kKeyboardData), kScanEscapeDown) << c.name;
         wait_retrace(pc);
         EXPECT_EQ(pc.in(kKeyboardData), kScanEscapeDown) << c.name;
         wait_retrace(pc);

@@ -40,7 +40,7 @@ std::optional<int> block_mismatch(const VirtualPc& pc, uint8_t step) {
 
 // The scene as the driver starts it: mode 13h, the texture's palette, the row offsets.
 class RotationSceneTest : public ::testing::Test {
-protected:
+  protected:
     void start(KeySchedule keys = {}) {
         host = std::make_unique<TestHost>(std::move(keys));
         pc = std::make_unique<VirtualPc>(*host);
@@ -79,8 +79,8 @@ TEST_F(RotationSceneTest, EachFrameShowsTheNextStepAndASecondRunCarriesOnFromWhe
         EXPECT_EQ(storage.scene.frame_counter, kRotationFrames);
     }
     EXPECT_EQ(storage.rotation.step, static_cast<uint8_t>(2 * kRotationFrames));
-    EXPECT_TRUE(wrong_frames.empty()) << wrong_frames.size() << " frames wrong, the first "
-                                      << wrong_frames.front();
+    EXPECT_TRUE(wrong_frames.empty())
+        << wrong_frames.size() << " frames wrong, the first " << wrong_frames.front();
 }
 
 TEST_F(RotationSceneTest, TheFirstRunEndsOnStep252AndLeavesTheStepAt253) {

@@ -35,7 +35,7 @@ size_t texel(int x, int y) {
 }
 
 class RotationRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Registers mode{.ax = 0x0013};
         pc.int10(mode);

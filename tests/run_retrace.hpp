@@ -29,7 +29,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 // Runs `program` (a path, or a name looked up on PATH) with `arguments` in `directory`, no
 // shell involved, stdin empty; `environment` holds NAME=VALUE entries set on top of ours.
-inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
+inline ProcessResult run_process(const std::string& program,
+                                 const std::vector<std::string>& arguments,
                                  const std::filesystem::path& directory = ".",
                                  const std::vector<std::string>& environment = {}) {
     TempDir capture;
@@ -49,7 +50,8 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
         std::string name = program;
         argv.push_back(name.data());
         std::vector<std::string> copies = arguments;
-        for (std::string& argument : copies) argv.push_back(argument.data());
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         execvp(name.c_str(), argv.data());
         _exit(127);

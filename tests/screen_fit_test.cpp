@@ -29,7 +29,8 @@ TEST(LetterboxTest, PictureFillsTheLargestCentredFourByThreeArea) {
         {641, 481, {0, 0, 641, 480}},       {0, 0, {0, 0, 0, 0}},  // minimised
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(same_area(content_area(c.width, c.height), c.area)) << c.width << "x" << c.height;
+        EXPECT_TRUE(same_area(content_area(c.width, c.height), c.area))
+            << c.width << "x" << c.height;
     }
 }
 

@@ -10,9 +10,10 @@
 namespace retrace::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "retrace-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "retrace-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {
@@ -24,11 +25,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
     size_t entries() const {
         size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
+            ++count;
         return count;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -15,7 +15,7 @@
 namespace retrace::testing {
 
 class TestHost : public MachineHost {
-public:
+  public:
     explicit TestHost(KeySchedule keys = {}, DosTime time = {9, 5, 30, 25})
         : keys_(std::move(keys)), time_(time) {}
 
@@ -32,7 +32,7 @@ public:
     // Called as each retrace begins, before that frame's keys arrive.
     std::function<void(VirtualPc&, uint32_t)> on_retrace;
 
-private:
+  private:
     ScriptedKeys keys_;
     DosTime time_;
 };
@@ -47,7 +47,8 @@ struct RunResult {
 
 inline KeySchedule keys_of(std::initializer_list<KeyEvent> events) {
     KeySchedule schedule;
-    for (const KeyEvent& event : events) schedule.add(event);
+    for (const KeyEvent& event : events)
+        schedule.add(event);
     return schedule;
 }
 

@@ -42,6 +42,7 @@ bool read_font_file(const std::string& path, int height, std::vector<uint8_t>& b
         }
         bytes[static_cast<size_t>(glyph * height + row++)] = bits;
     }
-    if (glyph != 255 || row != height) return fail("the font must hold glyphs 0x00 to 0xff, complete");
+    if (glyph != 255 || row != height)
+        return fail("the font must hold glyphs 0x00 to 0xff, complete");
     return true;
 }

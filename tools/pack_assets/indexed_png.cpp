@@ -49,10 +49,12 @@ bool read_indexed_png(const std::string& path, IndexedPng& image, std::string& e
     int count = 0;
     png_get_PLTE(state.png, state.info, &entries, &count);
     image.palette.clear();
-    for (int i = 0; i < count; ++i) image.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+    for (int i = 0; i < count; ++i)
+        image.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
     png_read_update_info(state.png, state.info);
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-    for (int y = 0; y < image.height; ++y) rows.push_back(&image.pixels[static_cast<size_t>(y) * image.width]);
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(&image.pixels[static_cast<size_t>(y) * image.width]);
     png_read_image(state.png, rows.data());
     png_read_end(state.png, nullptr);
     return true;

@@ -9,7 +9,7 @@
 struct IndexedPng {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;                // one index per pixel, row-major
+    std::vector<uint8_t> pixels;                  // one index per pixel, row-major
     std::vector<std::array<uint8_t, 3>> palette;  // 8-bit components as stored
 };
 

@@ -22,12 +22,15 @@ struct Fault {
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 
-std::string art_name(const std::string& file) { return "data/art/" + file; }
+std::string art_name(const std::string& file) {
+    return "data/art/" + file;
+}
 
 std::vector<uint8_t> six_bit_palette(const IndexedPng& image) {
     std::vector<uint8_t> palette(768, 0);
     for (size_t i = 0; i < image.palette.size(); ++i) {
-        for (size_t c = 0; c < 3; ++c) palette[i * 3 + c] = image.palette[i][c] >> 2;
+        for (size_t c = 0; c < 3; ++c)
+            palette[i * 3 + c] = image.palette[i][c] >> 2;
     }
     return palette;
 }
@@ -35,15 +38,16 @@ std::vector<uint8_t> six_bit_palette(const IndexedPng& image) {
 IndexedPng load_png(const std::filesystem::path& data, const std::string& file) {
     IndexedPng image;
     std::string error;
-    if (!read_indexed_png((data / "art" / file).string(), image, error)) throw Fault{art_name(file), error};
+    if (!read_indexed_png((data / "art" / file).string(), image, error))
+        throw Fault{art_name(file), error};
     return image;
 }
 
 void check_size(const IndexedPng& image, const std::string& file, int width, int height) {
     if (image.width != width || image.height != height) {
-        throw Fault{art_name(file), "must be " + std::to_string(width) + "x" + std::to_string(height) +
-                                        ", is " + std::to_string(image.width) + "x" +
-                                        std::to_string(image.height)};
+        throw Fault{art_name(file),
+                    "must be " + std::to_string(width) + "x" + std::to_string(height) + ", is " +
+                        std::to_string(image.width) + "x" + std::to_string(image.height)};
     }
 }
 
@@ -53,15 +57,17 @@ std::vector<uint8_t> picture_block(const std::filesystem::path& data, const std:
     const IndexedPng image = load_png(data, file);
     check_size(image, file, kScreenWidth, kScreenHeight);
     if (image.palette.size() != 256) {
-        throw Fault{art_name(file), "must have a 256-entry palette, has " + std::to_string(image.palette.size())};
+        throw Fault{art_name(file),
+                    "must have a 256-entry palette, has " + std::to_string(image.palette.size())};
     }
     for (int y = 0; line_colour >= 0 && y < 4; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const int index = image.pixels[static_cast<size_t>(y * kScreenWidth + x)];
             if (index != line_colour) {
-                throw Fault{art_name(file), "top four rows must be colour " + std::to_string(line_colour) +
-                                                " (row " + std::to_string(y) + ", column " +
-                                                std::to_string(x) + " is " + std::to_string(index) + ")"};
+                throw Fault{art_name(file),
+                            "top four rows must be colour " + std::to_string(line_colour) +
+                                " (row " + std::to_string(y) + ", column " + std::to_string(x) +
+                                " is " + std::to_string(index) + ")"};
             }
         }
     }
@@ -70,7 +76,8 @@ std::vector<uint8_t> picture_block(const std::filesystem::path& data, const std:
     return block;
 }
 
-void texture(const std::filesystem::path& data, std::vector<uint8_t>& texels, std::vector<uint8_t>& palette) {
+void texture(const std::filesystem::path& data, std::vector<uint8_t>& texels,
+             std::vector<uint8_t>& palette) {
     const std::string file = "texture.png";
     const IndexedPng image = load_png(data, file);
     check_size(image, file, 53, 53);
@@ -79,16 +86,28 @@ void texture(const std::filesystem::path& data, std::vector<uint8_t>& texels, st
         throw Fault{art_name(file), "palette entry 0 must be black"};
     }
     for (uint8_t index : image.pixels) {
-        if (index >= image.palette.size()) throw Fault{art_name(file), "uses colour " + std::to_string(index) + " beyond its palette"};
+        if (index >= image.palette.size())
+            throw Fault{art_name(file),
+                        "uses colour " + std::to_string(index) + " beyond its palette"};
     }
     texels = image.pixels;
 }
 
 bool allowed_in_picture(uint8_t character) {
     switch (character) {
-        case 0x20: case 0xB0: case 0xB1: case 0xB2: case 0xDB:
-        case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return true;
-        default: return false;
+        case 0x20:
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xDB:
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF:
+        case 0xFE:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -96,15 +115,19 @@ std::vector<uint8_t> text_picture(const std::filesystem::path& data) {
     const std::string file = "finale.bin";
     std::ifstream in(data / "art" / file, std::ios::binary);
     if (!in) throw Fault{art_name(file), "cannot be opened"};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() != 8000) throw Fault{art_name(file), "must be 8000 bytes, is " + std::to_string(bytes.size())};
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.size() != 8000)
+        throw Fault{art_name(file), "must be 8000 bytes, is " + std::to_string(bytes.size())};
     for (size_t cell = 0; cell < 4000; ++cell) {
         const size_t row = cell / 80, column = cell % 80;
         const uint8_t character = bytes[2 * cell], attribute = bytes[2 * cell + 1];
-        const std::string where = " (row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
+        const std::string where =
+            " (row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
         if (attribute & 0x80) throw Fault{art_name(file), "blink bit set" + where};
         if (row < 40 && !allowed_in_picture(character)) {
-            throw Fault{art_name(file), "character " + std::to_string(character) + " is not a space, block or shade" + where};
+            throw Fault{art_name(file), "character " + std::to_string(character) +
+                                            " is not a space, block or shade" + where};
         }
         if (row >= 30 && (character != 0x20 || attribute != 0x0F)) {
             throw Fault{art_name(file), "rows 30 to 49 must be spaces with attribute 0Fh" + where};
@@ -116,7 +139,8 @@ std::vector<uint8_t> text_picture(const std::filesystem::path& data) {
 std::vector<uint8_t> font(const std::filesystem::path& data, const std::string& file, int height) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!read_font_file((data / "fonts" / file).string(), height, bytes, error)) throw Fault{"data/fonts/" + file, error};
+    if (!read_font_file((data / "fonts" / file).string(), height, bytes, error))
+        throw Fault{"data/fonts/" + file, error};
     return bytes;
 }
 
@@ -151,7 +175,8 @@ int main(int argc, char** argv) {
         emit(out, "const Texture texture", texels);
         emit(out, "const Palette texture_palette", palette);
         emit(out, "const TextPicture text_picture", text_picture(data));
-        emit(out, "const std::array<uint8_t, 256 * 16> kRomFont8x16", font(data, "cp437_8x16.txt", 16));
+        emit(out, "const std::array<uint8_t, 256 * 16> kRomFont8x16",
+             font(data, "cp437_8x16.txt", 16));
         emit(out, "const std::array<uint8_t, 256 * 8> kRomFont8x8", font(data, "cp437_8x8.txt", 8));
         out << "\n}  // namespace retrace\n";
     } catch (const Fault& fault) {
