@@ -16,7 +16,8 @@ namespace {
 
 [[noreturn]] void fail(const std::string& why) {
     SDL_Quit();
-    throw HostError{"cannot open a window: " + why + "; use --headless to run without one"};
+    throw HostError{"cannot open a window: " + why +
+                    "; use --headless to run without one, or --headless --record FILE for a video"};
 }
 
 [[noreturn]] void fail_in_sdl() {

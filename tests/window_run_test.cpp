@@ -46,7 +46,11 @@ TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {
             result->err.substr(result->err.rfind('\n', result->err.size() - 2) + 1);
         EXPECT_EQ(line.rfind("retrace: cannot open a window: ", 0), 0u)
             << c.name << ": " << result->err;
-        EXPECT_NE(line.find("; use --headless to run without one\n"), std::string::npos) << c.name;
+        EXPECT_NE(
+            line.find(
+                "; use --headless to run without one, or --headless --record FILE for a video\n"),
+            std::string::npos)
+            << c.name;
     }
 }
 
