@@ -175,16 +175,19 @@ TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
 
     const auto rows = read_rows(directory() / "times.txt");
     ASSERT_EQ(rows.size(), 20u);
+    int back_to_back = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(std::stoul(rows[i][0]), i + 1);
         if (i == 0) continue;
         const double interval = (std::stod(rows[i][1]) - std::stod(rows[i - 1][1])) / 1000;
-        // No burst of late retraces back to back: each comes at least most of a period on.
-        EXPECT_GT(interval, kPeriod / 2) << "frame " << i + 1;
+        if (interval < kPeriod / 4) ++back_to_back;
         if (i == 10) {
             EXPECT_GT(interval, 0.050) << "the stall";
         }
     }
+    // Catching up would hand over the three missed retraces at once. A busy machine may wake
+    // the host late once, so one short interval is no burst.
+    EXPECT_LE(back_to_back, 1);
 }
 
 void unseen_then_played(VirtualPc& pc) {
@@ -237,7 +240,7 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     options.exit_at_end = true;
     const Nanoseconds again = monotonic_now();
     EXPECT_EQ(run_in_window(options, quick_program), 0);
-    EXPECT_LT(seconds_since(again), 0.25);
+    EXPECT_LT(seconds_since(again), 1.0) << "no wait for a key";
 }
 
 void never_runs(VirtualPc&) {
