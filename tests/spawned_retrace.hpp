@@ -19,40 +19,13 @@
 
 namespace retrace::testing {
 
-// Variables to set (a value) or remove (nullopt) in a child's environment.
-using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
-
-inline void apply_environment(const EnvironmentChanges& changes) {
-    for (const auto& [name, value] : changes) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-}
-
 class SpawnedRetrace {
   public:
     SpawnedRetrace(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                    const std::filesystem::path& directory = ".")
         : out_path_(capture_.path() / "out"), err_path_(capture_.path() / "err") {
-        pid_ = fork();
-        if (pid_ == 0) {
-            apply_environment(environment);
-            if (chdir(directory.c_str()) != 0) _exit(127);
-            freopen("/dev/null", "r", stdin);
-            freopen(out_path_.c_str(), "w", stdout);
-            freopen(err_path_.c_str(), "w", stderr);
-            std::vector<std::string> copies = arguments;
-            std::string program = RETRACE_BINARY;
-            std::vector<char*> argv{program.data()};
-            for (std::string& argument : copies)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        pid_ = start_process(RETRACE_BINARY, arguments, directory, environment, out_path_.string(),
+                             err_path_.string());
     }
     ~SpawnedRetrace() {
         if (!finished_) {
@@ -85,9 +58,7 @@ class SpawnedRetrace {
   private:
     void finish(int status) {
         finished_ = true;
-        result_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result_.out = read_file(out_path_);
-        result_.err = read_file(err_path_);
+        result_ = result_of(status, out_path_, err_path_);
     }
 
     TempDir capture_;

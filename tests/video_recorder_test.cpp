@@ -97,7 +97,7 @@ TEST(VideoRecorderTest, TheWindowRecordsWhileItPlays) {
     TempDir dir;
     const auto result = run_retrace({"--time", kPinnedTime, "--key", "20:01", "--exit-at-end",
                                      "--record", "window.mkv", "--record-size", "400x300"},
-                                    dir.path(), {"SDL_VIDEODRIVER=dummy"});
+                                    dir.path(), {{"SDL_VIDEODRIVER", "dummy"}});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "retrace: recorded 20 frames to window.mkv\n");
     const auto video = testing::probe_video(dir.path() / "window.mkv");
@@ -149,14 +149,14 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
     TempDir empty_path;
     struct Case {
         std::vector<std::string> arguments;
-        std::vector<std::string> environment;
+        testing::EnvironmentChanges environment;
         const char* names;  // what the line must mention
     };
     const Case cases[] = {
         {{"--record", "run.avi"}, {}, ".mp4"},
         {{"--record", "run"}, {}, ".mkv"},
         {{"--record", "missing/run.mkv"}, {}, "missing"},
-        {{"--record", "run.mkv"}, {"PATH=" + empty_path.path().string()}, "ffmpeg"},
+        {{"--record", "run.mkv"}, {{"PATH", empty_path.path().string()}}, "ffmpeg"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -214,7 +214,7 @@ TEST(VideoRecorderTest, FfmpegFailingMidRunEndsTheRunAndRemovesThePartialVideo) 
         TempDir dir;
         install_fake_ffmpeg(bin, c.body);
         const auto result = run_retrace({"--headless", "--key", "30:01", "--record", "run.mkv"},
-                                        dir.path(), {"PATH=" + bin.path().string() + ":" + path});
+                                        dir.path(), {{"PATH", bin.path().string() + ":" + path}});
         EXPECT_EQ(result.exit_code, 1) << c.what;
         EXPECT_EQ(result.err.rfind("retrace: recording 'run.mkv' failed", 0), 0u)
             << c.what << ": " << result.err;
