@@ -9,24 +9,12 @@
 #include <vector>
 
 #include "host/png_shot.hpp"
+#include "patterned_frame.hpp"
 
 namespace retrace {
 namespace {
 
-// A frame whose every pixel differs from its neighbours, over a palette using all 64 levels.
-std::unique_ptr<IndexedFrame> patterned_frame(int width, int height) {
-    auto frame = std::make_unique<IndexedFrame>();
-    frame->width = width;
-    frame->height = height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            frame->pixels[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(x * 3 + y * 7);
-        }
-    }
-    for (size_t i = 0; i < frame->palette.size(); ++i)
-        frame->palette[i] = static_cast<uint8_t>((i * 5) & 0x3F);
-    return frame;
-}
+using testing::patterned_frame;
 
 // Every output pixel of the content area must be the shot colour of source pixel
 // (x·w / W, y·h / H); everything outside it black.

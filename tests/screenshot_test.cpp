@@ -7,26 +7,14 @@
 
 #include "host/host_error.hpp"
 #include "host/png_shot.hpp"
+#include "patterned_frame.hpp"
 #include "png_reader.hpp"
 #include "temp_dir.hpp"
 
 namespace retrace {
 namespace {
 
-std::unique_ptr<IndexedFrame> patterned_frame(int width, int height) {
-    auto frame = std::make_unique<IndexedFrame>();
-    frame->width = width;
-    frame->height = height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            frame->pixels[static_cast<size_t>(y * width + x)] =
-                static_cast<uint8_t>(x * 7 + y * 13);
-        }
-    }
-    for (size_t i = 0; i < frame->palette.size(); ++i)
-        frame->palette[i] = static_cast<uint8_t>(i % 64);
-    return frame;
-}
+using testing::patterned_frame;
 
 TEST(ScreenshotScaleTest, GraphicsBecomeFiveByBlocksSixHigh) {
     const auto frame = patterned_frame(320, 200);
