@@ -10,6 +10,7 @@ namespace retrace {
 // 256 entries of red, green, blue in the DAC's order; the adapter keeps the low 6 bits.
 using Palette = std::array<uint8_t, 768>;
 
+inline constexpr uint16_t kScreenWidth = 320;  // bytes of one mode 13h row
 inline constexpr size_t kScreenBytes = 64000;
 inline constexpr size_t kPictureBlockBytes = 768 + kScreenBytes;
 // A palette at byte 0, then the 320×200 image laid out as the mode 13h screen at byte 768.

@@ -8,7 +8,6 @@
 namespace retrace {
 namespace {
 
-constexpr uint16_t kScreenWidth = 320;
 constexpr uint16_t kTrailFrames = 450;
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace retrace {
 namespace {
 
-constexpr uint16_t kScreenWidth = 320;
 constexpr uint8_t kScreenRows = 200;
 constexpr uint16_t kTopLineStart = 641;
 constexpr uint16_t kTopLineLength = 320;
