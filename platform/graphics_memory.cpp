@@ -28,7 +28,7 @@ void GraphicsMemory::write_run_chained(uint16_t offset, size_t count, ByteAt byt
         // Every plane enabled: an aligned group of four window bytes is one offset of the
         // four planes, so the run moves a group at a time.
         for (; i < count && ((offset + i) & 3u) != 0; ++i)
-            write(static_cast<uint16_t>(offset + i), byte_at(i));
+            store(static_cast<uint16_t>(offset + i), byte_at(i));
         uint8_t* const p0 = planes_[0].data();
         uint8_t* const p1 = planes_[1].data();
         uint8_t* const p2 = planes_[2].data();
@@ -42,10 +42,11 @@ void GraphicsMemory::write_run_chained(uint16_t offset, size_t count, ByteAt byt
         }
     }
     for (; i < count; ++i)
-        write(static_cast<uint16_t>(offset + i), byte_at(i));
+        store(static_cast<uint16_t>(offset + i), byte_at(i));
 }
 
 void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t count) {
+    bytes_written_ += count;
     if (chained()) {
         write_run_chained(offset, count, [source](size_t i) { return source[i]; });
         return;
@@ -62,6 +63,7 @@ void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t co
 }
 
 void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {
+    bytes_written_ += count;
     if (chained()) {
         write_run_chained(offset, count, [value](size_t) { return value; });
         return;

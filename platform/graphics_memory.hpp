@@ -18,12 +18,8 @@ class GraphicsMemory {
   public:
     // Inline: the effects write every pixel through here, and the chained case is the common one.
     void write(uint16_t offset, uint8_t value) {
-        if (!chained()) {
-            write_unchained(offset, value);
-            return;
-        }
-        const unsigned plane_index = offset & 3u;
-        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
+        ++bytes_written_;
+        store(offset, value);
     }
     uint8_t read(uint16_t offset) const;
     // A run of ascending byte writes ("rep movsb"); offsets wrap within the 64 KiB window.
@@ -42,15 +38,26 @@ class GraphicsMemory {
     uint8_t map_mask() const { return map_mask_; }
     uint8_t memory_mode() const { return memory_mode_; }
     const uint8_t* plane(size_t index) const { return planes_[index].data(); }
+    // Every byte the program has written through the window, runs and fills included.
+    uint64_t bytes_written() const { return bytes_written_; }
 
   private:
     static constexpr uint8_t kChain4 = 0x08;
 
+    void store(uint16_t offset, uint8_t value) {
+        if (!chained()) {
+            write_unchained(offset, value);
+            return;
+        }
+        const unsigned plane_index = offset & 3u;
+        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
+    }
     void write_unchained(uint16_t offset, uint8_t value);
     template <typename ByteAt>
     void write_run_chained(uint16_t offset, size_t count, ByteAt byte_at);
 
     std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> planes_{};
+    uint64_t bytes_written_ = 0;
     uint8_t sequencer_index_ = 0;
     uint8_t map_mask_ = 0x0F;
     uint8_t memory_mode_ = 0x0E;
