@@ -1,5 +1,6 @@
 #!/bin/sh
-# The whole headless process against a process that only copies its window bytes, and its peak memory.
+# The whole headless process against a process that only copies its window bytes, its peak memory,
+# and the start-up of --version against a C++ program that does nothing.
 # usage: bench/process_run.sh [BUILD_DIR] [RUNS]   (BUILD_DIR defaults to build/release)
 set -eu
 build=${1:-build/release}
@@ -13,4 +14,4 @@ bytes=$("$build/retrace_bench" --benchmark_filter='^BM_WholeRunAgainstMemcpy' --
     sed -n 's/.*"window_bytes": *\([0-9.e+]*\).*/\1/p' | head -n 1)
 [ -n "$bytes" ] || { echo "process_run: the benchmark reported no window byte count" >&2; exit 1; }
 bytes=$(printf '%.0f' "$bytes")
-exec "$build/process_probe" "$bytes" "$runs" "$build/retrace" --headless
+exec "$build/process_probe" "$bytes" "$runs" "$build/retrace"
