@@ -33,14 +33,35 @@ void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t co
             std::memcpy(&banks_[0][at], source + done, chunk);
         });
     } else {
-        for (unsigned p = 0; p < kPlaneCount; ++p) {
-            if ((map_mask_ & (1u << p)) == 0) continue;
-            for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
-                std::memcpy(&banks_[p][at], source + done, chunk);
-            });
-        }
+        write_planes(offset, source, count);
     }
     bytes_written_ += count;
+}
+
+void GraphicsMemory::write_planes(uint16_t offset, const uint8_t* source, size_t count) {
+    uint8_t* targets[kPlaneCount];
+    size_t planes = 0;
+    for (unsigned p = 0; p < kPlaneCount; ++p) {
+        if (map_mask_ & (1u << p)) targets[planes++] = banks_[p].data();
+    }
+    // The masked planes two at a time, each byte stored twice as it is read: measurably
+    // quicker than a copy per plane for the short runs the fire makes.
+    size_t next = 0;
+    for (; next + 2 <= planes; next += 2) {
+        uint8_t* const first = targets[next];
+        uint8_t* const second = targets[next + 1];
+        for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
+            for (size_t i = 0; i < chunk; ++i) {
+                first[at + i] = source[done + i];
+                second[at + i] = source[done + i];
+            }
+        });
+    }
+    if (next < planes) {
+        for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
+            std::memcpy(targets[next] + at, source + done, chunk);
+        });
+    }
 }
 
 void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {

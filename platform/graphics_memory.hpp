@@ -63,6 +63,8 @@ class GraphicsMemory {
             if (map_mask_ & (1u << p)) banks_[p][offset] = value;
         }
     }
+    // An unchained run into every masked plane.
+    void write_planes(uint16_t offset, const uint8_t* source, size_t count);
     void transpose_blocks();
 
     std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> banks_{};

@@ -112,10 +112,11 @@ TEST_F(GraphicsMemoryTest, RunsAndFillsEqualByteByByteWrites) {
         uint8_t mask;
     };
     const Case cases[] = {
-        {kChained, 0, 64000, 0x0F},  {kChained, 23, 64000, 0x0F},    {kChained, 0xFFFD, 9, 0x0F},
-        {kChained, 1, 2, 0x0F},      {kChained, 6, 3, 0x0F},         {kChained, 5, 1000, 0x05},
-        {kChained, 0xFFFE, 5, 0x0A}, {kUnchained, 0, 64000, 0x0F},   {kUnchained, 161, 160, 0x03},
-        {kUnchained, 7, 1000, 0x0C}, {kUnchained, 0xFFF0, 40, 0x09}, {kUnchained, 3, 10, 0x00},
+        {kChained, 0, 64000, 0x0F},    {kChained, 23, 64000, 0x0F},    {kChained, 0xFFFD, 9, 0x0F},
+        {kChained, 1, 2, 0x0F},        {kChained, 6, 3, 0x0F},         {kChained, 5, 1000, 0x05},
+        {kChained, 0xFFFE, 5, 0x0A},   {kUnchained, 0, 64000, 0x0F},   {kUnchained, 161, 160, 0x03},
+        {kUnchained, 7, 1000, 0x0C},   {kUnchained, 0xFFF0, 40, 0x09}, {kUnchained, 3, 10, 0x00},
+        {kUnchained, 0xFFFE, 7, 0x07}, {kUnchained, 100, 300, 0x04},
     };
     std::vector<uint8_t> source(64000);
     for (size_t i = 0; i < source.size(); ++i)
