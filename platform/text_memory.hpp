@@ -1,6 +1,7 @@
 // The colour text window at B800h: 32 KB of cells, character then attribute.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,12 @@ class TextMemory {
     // Ascending byte writes; offsets wrap within the window.
     void write_run(uint16_t offset, const uint8_t* source, size_t count) {
         bytes_written_ += count;
-        for (size_t i = 0; i < count; ++i)
-            bytes_[(offset + i) & kMask] = source[i];
+        for (size_t done = 0; done < count;) {
+            const size_t at = (offset + done) & kMask;
+            const size_t chunk = std::min(count - done, kTextWindowSize - at);
+            std::memcpy(&bytes_[at], source + done, chunk);
+            done += chunk;
+        }
     }
     // Every cell becomes character `character` with attribute `attribute`.
     void clear(uint8_t character, uint8_t attribute) {
