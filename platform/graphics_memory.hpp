@@ -44,6 +44,7 @@ class GraphicsMemory {
     bool chained() const { return (memory_mode_ & kChain4) != 0; }
     uint8_t map_mask() const { return map_mask_; }
     uint8_t memory_mode() const { return memory_mode_; }
+    // Byte `offset` of plane `plane`, wherever the layout in force keeps it.
     uint8_t plane_byte(unsigned plane, uint16_t offset) const;
     // The first `count` screen bytes as the adapter shows them: byte A is plane A mod 4 at
     // offset A - (A mod 4), chained or not.
