@@ -8,6 +8,7 @@
 #include "driver/demo.hpp"
 #include "driver/demo_storage.hpp"
 #include "driver/exit_path.hpp"
+#include "driver/scene_table.hpp"
 #include "effects/fire.hpp"
 #include "effects/rotation.hpp"
 #include "effects/sprite_trail.hpp"
@@ -73,18 +74,18 @@ void demo_main(VirtualPc& pc) {
     // opening
     hide_cursor(pc);
     print(pc, kOpeningMessage);
-    hold(pc, scene, 4);
+    hold(pc, scene, kOpeningHoldSeconds);
     fade_to_black(pc, scene);
     set_mode(pc, 0x0013);
 
     // title_1
     show_titled_picture(pc, scene, picture_block_1, 15);
-    hold(pc, scene, 2);
+    hold(pc, scene, kTitleHoldSeconds);
     wipe(pc, scene, 0);
 
     // title_2
     show_titled_picture(pc, scene, picture_block_2, 15);
-    hold(pc, scene, 2);
+    hold(pc, scene, kTitleHoldSeconds);
     wipe(pc, scene, 0);
 
     // trail_1
@@ -93,7 +94,7 @@ void demo_main(VirtualPc& pc) {
 
     // wobble: straight after the trail, no clear; row 0's first bytes keep what it left
     wobble_picture(pc, scene, picture_block_3);
-    hold(pc, scene, 1);
+    hold(pc, scene, kWobbleHoldSeconds);
     fade_to_black(pc, scene);
 
     // rotation
@@ -116,14 +117,14 @@ void demo_main(VirtualPc& pc) {
 
     // credits
     show_titled_picture(pc, scene, picture_block_4, 123);
-    hold(pc, scene, 8);
+    hold(pc, scene, kCreditsHoldSeconds);
     fade_to_black(pc, scene);
     clear_screen(pc);
 
     // finale
     set_mode(pc, 0x0003);
     run_text_finale(pc, text_picture);
-    hold(pc, scene, 6);
+    hold(pc, scene, kFinaleHoldSeconds);
     fade_to_black(pc, scene);
 
     exit_demo(pc);

@@ -17,7 +17,6 @@ constexpr uint8_t kCursorDisable = 0x20;
 constexpr uint16_t kRowBytes = 160;
 constexpr uint16_t kScreenEnd = 50 * kRowBytes;
 constexpr size_t kShownBytes = 40 * kRowBytes;
-constexpr uint16_t kScrollSteps = 47;
 
 void video_bios(VirtualPc& pc, uint16_t ax, uint16_t bx) {
     Registers r{.ax = ax, .bx = bx};
@@ -36,7 +35,7 @@ void run_text_finale(VirtualPc& pc, const TextPicture& picture) {
     pc.out(kCrtcData, kCursorDisable);
     // Step k starts the copy k rows above the screen's end: step 0 lands wholly out of sight,
     // and from step 41 on the rows below the picture keep the copies of row 39 left behind.
-    for (uint16_t k = 0; k < kScrollSteps; ++k) {
+    for (uint16_t k = 0; k < kFinaleScrollFrames; ++k) {
         wait_retrace(pc);
         pc.text().write_run(static_cast<uint16_t>(kScreenEnd - kRowBytes * k), picture.data(),
                             kShownBytes);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "host/child_process.hpp"
-#include "host/frame_scaler.hpp"
+#include "host/core/frame_scaler.hpp"
+#include "host/record/child_process.hpp"
 #include "video_probe.hpp"
 
 namespace retrace {
