@@ -14,6 +14,7 @@
 #include "effects/sprite_trail.hpp"
 #include "effects/text_finale.hpp"
 #include "effects/wobble.hpp"
+#include "platform/services.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -24,13 +25,13 @@ constexpr char kOpeningMessage[] = "The audience is inhaling...$";
 constexpr uint16_t kImagePosition = 768;
 constexpr uint16_t kPalettePosition = 0;
 
-void set_mode(VirtualPc& pc, uint16_t mode) {
-    Registers r{.ax = mode};
+void set_mode(VirtualPc& pc, VideoMode mode) {
+    Registers r{.ax = service(kVideoSetMode, static_cast<uint8_t>(mode))};
     pc.int10(r);
 }
 
 void print(VirtualPc& pc, const char* message) {
-    Registers r{.ax = 0x0900, .ds_dx = message};
+    Registers r{.ax = service(kDosPrintString), .ds_dx = message};
     pc.int21(r);
 }
 
@@ -76,7 +77,7 @@ void demo_main(VirtualPc& pc) {
     print(pc, kOpeningMessage);
     hold(pc, scene, kOpeningHoldSeconds);
     fade_to_black(pc, scene);
-    set_mode(pc, 0x0013);
+    set_mode(pc, VideoMode::kGraphics320x200);
 
     // title_1
     show_titled_picture(pc, scene, picture_block_1, 15);
@@ -98,7 +99,8 @@ void demo_main(VirtualPc& pc) {
     fade_to_black(pc, scene);
 
     // rotation
-    set_mode(pc, 0x0013);  // clears video memory: the rotation draws only its corner
+    // The mode set clears video memory: the rotation draws only its corner.
+    set_mode(pc, VideoMode::kGraphics320x200);
     set_palette(pc, texture_palette);
     build_row_offsets(storage->rotation.row_offsets);
     run_rotation(pc, scene, storage->rotation);
@@ -112,8 +114,8 @@ void demo_main(VirtualPc& pc) {
     set_palette(pc, fire_palette);
     run_fire(pc, storage->fire);
     fade_to_black(pc, scene);
-    clear_screen(pc);      // still unchained, into planes 2 and 3: never seen
-    set_mode(pc, 0x0013);  // chained again for the credits
+    clear_screen(pc);                           // still unchained, into planes 2 and 3: never seen
+    set_mode(pc, VideoMode::kGraphics320x200);  // chained again for the credits
 
     // credits
     show_titled_picture(pc, scene, picture_block_4, 123);
@@ -122,7 +124,7 @@ void demo_main(VirtualPc& pc) {
     clear_screen(pc);
 
     // finale
-    set_mode(pc, 0x0003);
+    set_mode(pc, VideoMode::kText80x25);
     run_text_finale(pc, text_picture);
     hold(pc, scene, kFinaleHoldSeconds);
     fade_to_black(pc, scene);
