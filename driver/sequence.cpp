@@ -69,61 +69,67 @@ void wobble_picture(VirtualPc& pc, SceneState& scene, const PictureBlock& block)
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
-    SceneState& scene = storage->scene;
-    TrailState& trail = storage->trail;
+    run_demo(pc, *storage);
+}
 
-    // opening
+void run_demo(VirtualPc& pc, DemoStorage& storage) {
+    SceneState& scene = storage.scene;
+    TrailState& trail = storage.trail;
+
+    storage.current_scene = Scene::kOpening;
     hide_cursor(pc);
     print(pc, kOpeningMessage);
     hold(pc, scene, kOpeningHoldSeconds);
     fade_to_black(pc, scene);
     set_mode(pc, VideoMode::kGraphics320x200);
 
-    // title_1
+    storage.current_scene = Scene::kTitle1;
     show_titled_picture(pc, scene, picture_block_1, 15);
     hold(pc, scene, kTitleHoldSeconds);
     wipe(pc, scene, 0);
 
-    // title_2
+    storage.current_scene = Scene::kTitle2;
     show_titled_picture(pc, scene, picture_block_2, 15);
     hold(pc, scene, kTitleHoldSeconds);
     wipe(pc, scene, 0);
 
-    // trail_1
+    storage.current_scene = Scene::kTrail1;
     clear_screen(pc);
     run_sprite_trail(pc, scene, trail, trail_palette_1, motion_slow);
 
-    // wobble: straight after the trail, no clear; row 0's first bytes keep what it left
+    storage.current_scene = Scene::kWobble;
+    // Straight after the trail, no clear: row 0's first bytes keep what it left.
     wobble_picture(pc, scene, picture_block_3);
     hold(pc, scene, kWobbleHoldSeconds);
     fade_to_black(pc, scene);
 
-    // rotation
+    storage.current_scene = Scene::kRotation;
     // The mode set clears video memory: the rotation draws only its corner.
     set_mode(pc, VideoMode::kGraphics320x200);
     set_palette(pc, texture_palette);
-    build_row_offsets(storage->rotation.row_offsets);
-    run_rotation(pc, scene, storage->rotation);
+    build_row_offsets(storage.rotation.row_offsets);
+    run_rotation(pc, scene, storage.rotation);
 
-    // trail_2: the trail adds onto the screen, so the last frame before it is cleared away
+    storage.current_scene = Scene::kTrail2;
+    // The trail adds onto the screen, so the last frame before it is cleared away.
     clear_screen(pc);
     run_sprite_trail(pc, scene, trail, trail_palette_2, motion_fast);
 
-    // fire
+    storage.current_scene = Scene::kFire;
     clear_screen(pc);
     set_palette(pc, fire_palette);
-    run_fire(pc, storage->fire);
+    run_fire(pc, storage.fire);
     fade_to_black(pc, scene);
     clear_screen(pc);                           // still unchained, into planes 2 and 3: never seen
     set_mode(pc, VideoMode::kGraphics320x200);  // chained again for the credits
 
-    // credits
+    storage.current_scene = Scene::kCredits;
     show_titled_picture(pc, scene, picture_block_4, 123);
     hold(pc, scene, kCreditsHoldSeconds);
     fade_to_black(pc, scene);
     clear_screen(pc);
 
-    // finale
+    storage.current_scene = Scene::kFinale;
     set_mode(pc, VideoMode::kText80x25);
     run_text_finale(pc, text_picture);
     hold(pc, scene, kFinaleHoldSeconds);
