@@ -13,7 +13,9 @@
 namespace retrace {
 
 HeadlessHost::HeadlessHost(const Options& options)
-    : pinned_time_(options.time), keys_(options.keys), shots_(options.shots, options.shot_dir) {}
+    : pinned_time_(options.time),
+      keys_(options.keys),
+      shots_(options.shots, options.shot_dir.value_or(".")) {}
 
 void HeadlessHost::start(VirtualPc& pc) {
     vertical_retrace(pc, 0);

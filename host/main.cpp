@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("retrace %s\n", RETRACE_VERSION);
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
     if (options.headless) return run_headless(options);

@@ -59,7 +59,7 @@ bool parse_size(std::string_view text, int& width, int& height) {
 }  // namespace
 
 std::string usage_text() {
-    return "usage: retrace [options]\n"
+    return "Usage: retrace [options]\n"
            "Plays the retrace demo in a window, paced at the VGA refresh of 70.086 Hz.\n"
            "\n"
            "  --headless             no window; a virtual clock, as fast as the machine allows\n"
@@ -67,7 +67,8 @@ std::string usage_text() {
            "  --key FRAME:CODE       scan code CODE (two hex digits) arrives on port 60h as frame\n"
            "                         FRAME begins; 0:01 holds Escape from the start; repeatable\n"
            "  --shot LIST            write frames as PNG: numbers and ranges (1,300-310) or all\n"
-           "  --shot-dir DIR         where shots go (default .), named frame-NNNNN.png\n"
+           "  --shot-dir DIR         where shots go, named frame-NNNNN.png (default .), and F12\n"
+           "                         screenshots (default: the pictures folder, under retrace/)\n"
            "  --stats                print frames=N polls=P exit=C on stderr at the end\n"
            "  --record FILE          encode every frame into FILE through ffmpeg (.mp4 or .mkv)\n"
            "  --record-size WxH      size of the recorded picture (default 1600x1200)\n"
@@ -82,7 +83,19 @@ std::string usage_text() {
            "  --help                 show this help\n"
            "  --version              show the version\n"
            "\n"
-           "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the demo.\n";
+           "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the demo.\n"
+           "Screenshots go to $(xdg-user-dir PICTURES)/retrace/ (else ~/retrace/), made on first "
+           "use,\n"
+           "or to --shot-dir; each saved path is printed on stderr.\n";
+}
+
+std::string version_text() {
+    return "retrace " RETRACE_VERSION
+           "\n"
+           "Copyright (C) 2026 the retrace authors\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 OptionsResult parse_options(const std::vector<std::string>& arguments) {

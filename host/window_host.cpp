@@ -7,6 +7,7 @@
 #include "host/run_report.hpp"
 #include "host/scene_starts.hpp"
 #include "host/screenshot.hpp"
+#include "host/screenshot_folder.hpp"
 #include "host/time_of_day.hpp"
 #include "platform/ports.hpp"
 
@@ -15,7 +16,8 @@ namespace retrace {
 WindowHost::WindowHost(const Options& options, SdlWindow& window)
     : pinned_time_(options.time),
       keys_(options.keys),
-      shots_(options.shots, options.shot_dir),
+      shots_(options.shots, options.shot_dir.value_or(".")),
+      screenshot_dir_(screenshot_directory(options.shot_dir, user_environment())),
       frame_times_(options.frame_times_file),
       window_(window),
       pacer_(options.refresh, window.display_hertz()),
@@ -59,8 +61,8 @@ bool WindowHost::take_input(bool real_time) {
 void WindowHost::save_frame_on_screen() {
     // A screenshot that cannot be written is the user's to fix; the demo plays on.
     try {
-        const auto path = save_screenshot(*frame_, *screenshot_, ".");
-        std::fprintf(stderr, "retrace: saved %s\n", path.filename().c_str());
+        const auto path = save_screenshot(*frame_, *screenshot_, screenshot_dir_);
+        std::fprintf(stderr, "retrace: saved %s\n", path.c_str());
     } catch (const HostError& error) {
         std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
     }

@@ -1,6 +1,7 @@
 // The window host: the demo in real time on the VGA grid, shown and played in an SDL window.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,7 @@ class WindowHost : public MachineHost {
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;
     ShotWriter shots_;
+    std::filesystem::path screenshot_dir_;
     Recording recording_;
     FrameTimes frame_times_;
     SdlWindow& window_;

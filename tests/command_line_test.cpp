@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+#include <sstream>
+
 #include "run_retrace.hpp"
 
 namespace retrace {
@@ -65,10 +68,20 @@ TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     }
 }
 
-TEST(CommandLineTest, VersionNamesTheProgram) {
+TEST(CommandLineTest, VersionNamesTheProgramItsCopyrightAndLicence) {
     const auto result = run_retrace({"--version"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind("retrace ", 0), 0u);
+    EXPECT_TRUE(result.err.empty());
+    std::istringstream lines(result.out);
+    std::string name, copyright, licence;
+    std::getline(lines, name);
+    std::getline(lines, copyright);
+    std::getline(lines, licence);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(retrace \d+\.\d+\.\d+)"))) << name;
+    EXPECT_TRUE(
+        std::regex_match(copyright, std::regex(R"(Copyright \(C\) \d{4} the retrace authors)")))
+        << copyright;
+    EXPECT_EQ(licence.rfind("License MIT", 0), 0u) << licence;
 }
 
 TEST(CommandLineTest, EscapeFromTheStartPrintsBothMessagesAndStats) {
