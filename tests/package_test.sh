@@ -103,6 +103,8 @@ else
 fi
 
 desktop-file-validate "$prefix/share/applications/retrace.desktop" || fail "desktop-file-validate"
+grep -q '<content_rating type="oars-1.1"' "$prefix/share/metainfo/org.retrace.Retrace.metainfo.xml" ||
+    fail "the AppStream data has no content rating"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.retrace.Retrace.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/appstream.txt")"
 
