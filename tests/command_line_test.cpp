@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <regex>
+#include <algorithm>
 #include <sstream>
 
 #include "run_retrace.hpp"
@@ -68,6 +68,23 @@ TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     }
 }
 
+// "N.N.N" with at least one digit in each part.
+bool is_dotted_version(const std::string& text) {
+    int parts = 1;
+    bool digit_before = false;
+    for (const char c : text) {
+        if (c == '.' && digit_before) {
+            ++parts;
+            digit_before = false;
+        } else if (c >= '0' && c <= '9') {
+            digit_before = true;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digit_before;
+}
+
 TEST(CommandLineTest, VersionNamesTheProgramItsCopyrightAndLicence) {
     const auto result = run_retrace({"--version"});
     EXPECT_EQ(result.exit_code, 0);
@@ -77,10 +94,16 @@ TEST(CommandLineTest, VersionNamesTheProgramItsCopyrightAndLicence) {
     std::getline(lines, name);
     std::getline(lines, copyright);
     std::getline(lines, licence);
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(retrace \d+\.\d+\.\d+)"))) << name;
-    EXPECT_TRUE(
-        std::regex_match(copyright, std::regex(R"(Copyright \(C\) \d{4} the retrace authors)")))
+    ASSERT_EQ(name.rfind("retrace ", 0), 0u) << name;
+    EXPECT_TRUE(is_dotted_version(name.substr(8))) << name;
+    const std::string prefix = "Copyright (C) ";
+    const std::string holder = " the retrace authors";
+    ASSERT_EQ(copyright.size(), prefix.size() + 4 + holder.size()) << copyright;
+    EXPECT_EQ(copyright.rfind(prefix, 0), 0u) << copyright;
+    const std::string year = copyright.substr(prefix.size(), 4);
+    EXPECT_TRUE(std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
         << copyright;
+    EXPECT_EQ(copyright.substr(prefix.size() + 4), holder) << copyright;
     EXPECT_EQ(licence.rfind("License MIT", 0), 0u) << licence;
 }
 
