@@ -84,9 +84,8 @@ std::string usage_text() {
            "  --version              show the version\n"
            "\n"
            "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the demo.\n"
-           "Screenshots go to $(xdg-user-dir PICTURES)/retrace/ (else ~/retrace/), made on first "
-           "use,\n"
-           "or to --shot-dir; each saved path is printed on stderr.\n";
+           "Screenshots go to $(xdg-user-dir PICTURES)/retrace/ (else ~/retrace/), made on\n"
+           "first use, or to --shot-dir; each saved path is printed on stderr.\n";
 }
 
 std::string version_text() {

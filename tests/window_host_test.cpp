@@ -128,8 +128,12 @@ TEST_F(WindowHostTest, ScreenshotsGoToThePicturesFolderOrToTheShotDirectory) {
         << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     Options options;
     options.exit_at_end = true;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
-    EXPECT_TRUE(std::filesystem::exists(directory() / "Bilder" / "retrace" / "retrace-0001.png"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto saved = directory() / "Bilder" / "retrace" / "retrace-0001.png";
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_NE(said.find("retrace: saved " + saved.string() + "\n"), std::string::npos) << said;
 
     options.shot_dir = (directory() / "chosen").string();
     EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
