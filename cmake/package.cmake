@@ -7,7 +7,7 @@ find_program(GZIP gzip REQUIRED)
 set(PACKAGING_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(PACKAGING_OUT ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 set(RETRACE_ICON_SIZES 16 22 24 32 48 64 128 256)
-set(RETRACE_METAINFO org.retrace.Retrace.metainfo.xml)
+set(RETRACE_METAINFO org.retrace.retrace.metainfo.xml)
 
 # The man page is made from the program's own --help and --version, so it cannot drift.
 set(MAN_PAGE ${PACKAGING_OUT}/retrace.6.gz)

@@ -34,7 +34,7 @@ expected_files() {
             echo "$prefix/share/icons/hicolor/${size}x${size}/apps/retrace.png"
         done
         echo "$prefix/share/man/man6/retrace.6.gz"
-        echo "$prefix/share/metainfo/org.retrace.Retrace.metainfo.xml"
+        echo "$prefix/share/metainfo/org.retrace.retrace.metainfo.xml"
     } | sort
 }
 
@@ -103,9 +103,9 @@ else
 fi
 
 desktop-file-validate "$prefix/share/applications/retrace.desktop" || fail "desktop-file-validate"
-grep -q '<content_rating type="oars-1.1"' "$prefix/share/metainfo/org.retrace.Retrace.metainfo.xml" ||
+grep -q '<content_rating type="oars-1.1"' "$prefix/share/metainfo/org.retrace.retrace.metainfo.xml" ||
     fail "the AppStream data has no content rating"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.retrace.Retrace.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
+appstreamcli validate --no-net "$prefix/share/metainfo/org.retrace.retrace.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/appstream.txt")"
 
 # The Debian package.
