@@ -1,5 +1,5 @@
 // The screenshot folder: user-dirs.dirs lines as the desktop reads them, and the fallbacks.
-#include "host/screenshot_folder.hpp"
+#include "host/shots/screenshot_folder.hpp"
 
 #include <gtest/gtest.h>
 
