@@ -1,9 +1,8 @@
-// The SDL2 window: the sharp 4:3 picture handed over whole, and set 1 keyboard codes.
+// The SDL2 window: the sharp 4:3 picture updated where it changed, and set 1 keyboard codes.
 #include "host/window/sdl_window.hpp"
 
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 
 #include "host/core/frame_scaler.hpp"
@@ -42,33 +41,14 @@ int initial_scale(const WindowSettings& settings) {
     return fitting_scale(usable.w, usable.h);
 }
 
-size_t pixel_count(const IndexedFrame& frame) {
-    return static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-}
-
-bool same_picture(const IndexedFrame& a, const IndexedFrame& b) {
-    return a.width == b.width && a.height == b.height && a.palette == b.palette &&
-           std::memcmp(a.pixels.data(), b.pixels.data(), pixel_count(a)) == 0;
-}
-
-// Only the pixels in use: a graphics frame is a fifth of the array.
-void keep_picture(const IndexedFrame& frame, IndexedFrame& kept) {
-    kept.width = frame.width;
-    kept.height = frame.height;
-    kept.palette = frame.palette;
-    kept.text = frame.text;
-    std::memcpy(kept.pixels.data(), frame.pixels.data(), pixel_count(frame));
-}
-
 bool is_enter(SDL_Scancode key) {
     return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
 }  // namespace
 
-SdlWindow::SdlWindow(const WindowSettings& settings)
-    : fullscreen_(settings.fullscreen), on_screen_(std::make_unique<IndexedFrame>()) {
-    // The picture is scaled on the CPU and handed over whole. On X11 a shared-memory image
+SdlWindow::SdlWindow(const WindowSettings& settings) : fullscreen_(settings.fullscreen) {
+    // The picture is scaled on the CPU and handed over as pixels. On X11 a shared-memory image
     // does that without a GPU (a texture there costs a software rasteriser far more); display
     // pacing needs the texture path, whose present waits for vsync.
     if (settings.vsync) {
@@ -115,20 +95,31 @@ PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& pal
 }
 
 bool SdlWindow::present(const IndexedFrame& frame, bool always) {
-    if (!always && !needs_redraw_ && same_picture(frame, *on_screen_)) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     const PixelColours colours = window_colours(*surface->format, frame.palette);
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (needs_redraw_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const int pitch = surface->pitch / 4;
     auto* origin = static_cast<uint32_t*>(surface->pixels) + area.y * pitch + area.x;
-    scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
+    // The surface keeps the last picture, so only the rows that changed are scaled into it.
+    RowSpan rows;
+    if (needs_redraw_) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
+    } else {
+        rows = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
-    keep_picture(frame, *on_screen_);
+    if (needs_redraw_ || always) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (rows.empty()) {
+        return false;
+    } else {
+        const SDL_Rect changed{area.x, area.y + rows.first, area.width, rows.end - rows.first};
+        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
     needs_redraw_ = false;
     return true;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <bitset>
-#include <memory>
 #include <vector>
 
 #include "host/core/scan_codes.hpp"
@@ -57,7 +56,6 @@ class SdlWindow {
     SharpScaler scaler_;
     bool fullscreen_ = false;
     bool needs_redraw_ = true;
-    std::unique_ptr<IndexedFrame> on_screen_;
     std::bitset<kKeyUsages> held_by_host_;  // keys whose release belongs to the host too
 };
 

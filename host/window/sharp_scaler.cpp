@@ -35,6 +35,41 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     columns_ = plan_axis(source_width, width);
     rows_ = plan_axis(source_height, height);
     wide_rows_.assign(static_cast<size_t>(source_height) * static_cast<size_t>(width), 0);
+    source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
+    changed_.assign(static_cast<size_t>(source_height), 0);
+    scaled_ = false;
+}
+
+void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y) {
+    const auto row_size = static_cast<size_t>(width_);
+    const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
+    uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * row_size];
+    for (size_t x = 0; x < row_size; ++x) {
+        const AxisTap tap = columns_[x];
+        wide[x] = tap.weight == 0 ? colours[in[tap.first]]
+                                  : blend_pixels(colours[in[tap.first]], colours[in[tap.first + 1]],
+                                                 tap.weight);
+    }
+}
+
+void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
+    const auto row_size = static_cast<size_t>(width_);
+    const AxisTap tap = rows_[static_cast<size_t>(y)];
+    const uint32_t* upper = &wide_rows_[tap.first * row_size];
+    uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
+    if (tap.weight == 0) {
+        std::memcpy(line, upper, row_size * sizeof(uint32_t));
+        return;
+    }
+    const uint32_t* lower = upper + row_size;
+    for (size_t x = 0; x < row_size; ++x)
+        line[x] = blend_pixels(upper[x], lower[x], tap.weight);
+}
+
+void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {
+    std::memcpy(source_.data(), frame.pixels.data(), source_.size());
+    colours_ = colours;
+    scaled_ = true;
 }
 
 void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
@@ -44,29 +79,41 @@ void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, 
         height != height_) {
         replan(frame.width, frame.height, width, height);
     }
-    const auto row_size = static_cast<size_t>(width);
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
-        uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * row_size];
-        for (size_t x = 0; x < row_size; ++x) {
-            const AxisTap tap = columns_[x];
-            wide[x] = tap.weight == 0 ? colours[in[tap.first]]
-                                      : blend_pixels(colours[in[tap.first]],
-                                                     colours[in[tap.first + 1]], tap.weight);
-        }
+    for (int y = 0; y < frame.height; ++y)
+        scale_across(frame, colours, y);
+    for (int y = 0; y < height; ++y)
+        scale_down(out, pitch, y);
+    keep_source(frame, colours);
+}
+
+RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
+                             int pitch, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (!scaled_ || frame.width != source_width_ || frame.height != source_height_ ||
+        width != width_ || height != height_ || colours != colours_) {
+        scale(frame, colours, out, pitch, width, height);
+        return {0, height};
     }
+    const auto row_bytes = static_cast<size_t>(frame.width);
+    for (int y = 0; y < frame.height; ++y) {
+        const size_t start = static_cast<size_t>(y) * row_bytes;
+        const bool changed = std::memcmp(&frame.pixels[start], &source_[start], row_bytes) != 0;
+        changed_[static_cast<size_t>(y)] = changed;
+        if (!changed) continue;
+        std::memcpy(&source_[start], &frame.pixels[start], row_bytes);
+        scale_across(frame, colours, y);
+    }
+    RowSpan written{height, height};
     for (int y = 0; y < height; ++y) {
         const AxisTap tap = rows_[static_cast<size_t>(y)];
-        const uint32_t* upper = &wide_rows_[tap.first * row_size];
-        uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
-        if (tap.weight == 0) {
-            std::memcpy(line, upper, row_size * sizeof(uint32_t));
-            continue;
-        }
-        const uint32_t* lower = upper + row_size;
-        for (size_t x = 0; x < row_size; ++x)
-            line[x] = blend_pixels(upper[x], lower[x], tap.weight);
+        const bool reads_changed =
+            changed_[tap.first] || (tap.weight != 0 && changed_[tap.first + 1]);
+        if (!reads_changed) continue;
+        scale_down(out, pitch, y);
+        if (written.empty()) written.first = y;
+        written.end = y + 1;
     }
+    return written.empty() ? RowSpan{} : written;
 }
 
 }  // namespace retrace

@@ -33,15 +33,31 @@ inline uint32_t blend_pixels(uint32_t a, uint32_t b, uint32_t weight) {
     return (low & 0x00FF00FFu) | (high & 0x00FF00FFu) << 8;
 }
 
+// Output rows [first, end) that a scale wrote; empty when first == end.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+
+    bool empty() const { return first == end; }
+};
+
 class SharpScaler {
   public:
     // Writes `frame` scaled to width × height at `out`, rows `pitch` pixels apart, each
     // index turned into a pixel by `colours`. Plans are kept until the sizes change.
     void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
                int width, int height);
+    // The same picture as scale(), for an `out` that still holds this scaler's last scale:
+    // only the output rows that read a changed source row are written again. New sizes or
+    // colours change every row. Returns the span of the rows written.
+    RowSpan rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
+                    int pitch, int width, int height);
 
   private:
     void replan(int source_width, int source_height, int width, int height);
+    void scale_across(const IndexedFrame& frame, const PixelColours& colours, int y);
+    void scale_down(uint32_t* out, int pitch, int y);
+    void keep_source(const IndexedFrame& frame, const PixelColours& colours);
 
     int source_width_ = 0;
     int source_height_ = 0;
@@ -50,6 +66,11 @@ class SharpScaler {
     std::vector<AxisTap> columns_;
     std::vector<AxisTap> rows_;
     std::vector<uint32_t> wide_rows_;  // each source row already scaled across
+    // What the last scale was made from, to find the rows a rescale must redo.
+    std::vector<uint8_t> source_;
+    PixelColours colours_{};
+    bool scaled_ = false;
+    std::vector<uint8_t> changed_;  // per source row, in a rescale
 };
 
 }  // namespace retrace
