@@ -1,4 +1,4 @@
-// The sharp scaler's rescale of changed rows against a full scale, over a sequence of frames.
+// The sharp scaler against a pixel-by-pixel reference, and its rescale of changed rows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -133,6 +133,50 @@ TEST(SharpScalerRescaleTest, NewSizesScaleEveryRow) {
     std::vector<uint32_t> expected(static_cast<size_t>(kPitch) * kHeight, 0xABCDEF01u);
     fresh.scale(*picture.frame, picture.colours, expected.data(), kPitch, 640, 480);
     EXPECT_EQ(smaller, expected);
+}
+
+// Across first, then down, one output pixel at a time: the rounding the window has always had.
+uint32_t reference_pixel(const Picture& picture, AxisTap column, AxisTap row) {
+    const auto across = [&](int y) {
+        const uint32_t left = picture.colours[picture.frame->at(column.first, y)];
+        if (column.weight == 0) return left;
+        return blend_pixels(left, picture.colours[picture.frame->at(column.first + 1, y)],
+                            column.weight);
+    };
+    if (row.weight == 0) return across(row.first);
+    return blend_pixels(across(row.first), across(row.first + 1), row.weight);
+}
+
+TEST(SharpScalerTest, EverySizeMatchesAcrossThenDownPixelByPixel) {
+    struct Size {
+        int source_width, source_height, width, height;
+    };
+    const Size sizes[] = {
+        {320, 200, 960, 720},   {320, 200, 1000, 750}, {720, 400, 960, 720},
+        {720, 400, 1440, 1080}, {720, 400, 640, 480},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.source_width) + " to " + std::to_string(size.width));
+        Picture picture = starting_picture();
+        picture.frame->width = size.source_width;
+        picture.frame->height = size.source_height;
+        for (int i = 0; i < size.source_width * size.source_height; ++i)
+            picture.frame->pixels[i] = static_cast<uint8_t>(i * 13 + i / size.source_width);
+        const int pitch = size.width + 3;
+        std::vector<uint32_t> out(static_cast<size_t>(pitch) * size.height, 0x12345678u);
+        SharpScaler scaler;
+        scaler.scale(*picture.frame, picture.colours, out.data(), pitch, size.width, size.height);
+        const std::vector<AxisTap> columns = plan_axis(size.source_width, size.width);
+        const std::vector<AxisTap> rows = plan_axis(size.source_height, size.height);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                ASSERT_EQ(out[static_cast<size_t>(y * pitch + x)],
+                          reference_pixel(picture, columns[x], rows[y]))
+                    << x << "," << y;
+            }
+            ASSERT_EQ(out[static_cast<size_t>(y * pitch + size.width)], 0x12345678u);
+        }
+    }
 }
 
 }  // namespace

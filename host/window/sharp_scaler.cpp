@@ -1,6 +1,7 @@
 // Tap planning and the two passes of the sharp scaler: across each source row, then down.
 #include "host/window/sharp_scaler.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/window/screen_fit.hpp"
@@ -27,6 +28,22 @@ std::vector<AxisTap> plan_axis(int source, int target) {
     return taps;
 }
 
+namespace {
+
+// blend_pixels over whole rows, byte by byte, in a form the compiler turns into vector code.
+void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* to,
+                size_t pixels) {
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* out = reinterpret_cast<uint8_t*>(to);
+    const auto along = static_cast<uint16_t>(weight);
+    const auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < pixels * sizeof(uint32_t); ++i)
+        out[i] = static_cast<uint8_t>((a[i] * keep + b[i] * along) >> 8);
+}
+
+}  // namespace
+
 void SharpScaler::replan(int source_width, int source_height, int width, int height) {
     source_width_ = source_width;
     source_height_ = source_height;
@@ -34,36 +51,57 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     height_ = height;
     columns_ = plan_axis(source_width, width);
     rows_ = plan_axis(source_height, height);
-    wide_rows_.assign(static_cast<size_t>(source_height) * static_cast<size_t>(width), 0);
+    // A whole multiple of the width only repeats pixels across (every column's weight is
+    // 0): then rows are blended down at the source's width and repeated straight into the
+    // output, which gives the same bytes.
+    repeats_across_ = width % source_width == 0;
+    wide_width_ = static_cast<size_t>(repeats_across_ ? source_width : width);
+    wide_rows_.assign(static_cast<size_t>(source_height) * wide_width_, 0);
+    blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
     source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
     changed_.assign(static_cast<size_t>(source_height), 0);
     scaled_ = false;
 }
 
 void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y) {
-    const auto row_size = static_cast<size_t>(width_);
     const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
-    uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * row_size];
-    for (size_t x = 0; x < row_size; ++x) {
+    uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * wide_width_];
+    if (repeats_across_) {
+        for (int x = 0; x < frame.width; ++x)
+            wide[x] = colours[in[x]];
+        return;
+    }
+    // Each source pixel is looked up once.
+    uint32_t* lit = blended_row_.data();
+    for (int x = 0; x < frame.width; ++x)
+        lit[x] = colours[in[x]];
+    for (size_t x = 0; x < columns_.size(); ++x) {
         const AxisTap tap = columns_[x];
-        wide[x] = tap.weight == 0 ? colours[in[tap.first]]
-                                  : blend_pixels(colours[in[tap.first]], colours[in[tap.first + 1]],
-                                                 tap.weight);
+        wide[x] = tap.weight == 0 ? lit[tap.first]
+                                  : blend_pixels(lit[tap.first], lit[tap.first + 1u], tap.weight);
     }
 }
 
 void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
-    const auto row_size = static_cast<size_t>(width_);
     const AxisTap tap = rows_[static_cast<size_t>(y)];
-    const uint32_t* upper = &wide_rows_[tap.first * row_size];
+    const uint32_t* upper = &wide_rows_[tap.first * wide_width_];
     uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
-    if (tap.weight == 0) {
-        std::memcpy(line, upper, row_size * sizeof(uint32_t));
+    if (!repeats_across_) {
+        if (tap.weight == 0) {
+            std::memcpy(line, upper, wide_width_ * sizeof(uint32_t));
+        } else {
+            blend_rows(upper, upper + wide_width_, tap.weight, line, wide_width_);
+        }
         return;
     }
-    const uint32_t* lower = upper + row_size;
-    for (size_t x = 0; x < row_size; ++x)
-        line[x] = blend_pixels(upper[x], lower[x], tap.weight);
+    const uint32_t* row = upper;
+    if (tap.weight != 0) {
+        blend_rows(upper, upper + wide_width_, tap.weight, blended_row_.data(), wide_width_);
+        row = blended_row_.data();
+    }
+    const auto times = static_cast<size_t>(width_) / wide_width_;
+    for (size_t x = 0; x < wide_width_; ++x, line += times)
+        std::fill_n(line, times, row[x]);
 }
 
 void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {

@@ -65,7 +65,11 @@ class SharpScaler {
     int height_ = 0;
     std::vector<AxisTap> columns_;
     std::vector<AxisTap> rows_;
-    std::vector<uint32_t> wide_rows_;  // each source row already scaled across
+    bool repeats_across_ = false;
+    size_t wide_width_ = 0;
+    std::vector<uint32_t> wide_rows_;    // each source row in colours, scaled across unless
+                                         // the columns only repeat pixels
+    std::vector<uint32_t> blended_row_;  // one row on its way
     // What the last scale was made from, to find the rows a rescale must redo.
     std::vector<uint8_t> source_;
     PixelColours colours_{};
