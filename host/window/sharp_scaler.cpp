@@ -42,6 +42,31 @@ void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, u
         out[i] = static_cast<uint8_t>((a[i] * keep + b[i] * along) >> 8);
 }
 
+template <size_t kTimes>
+void repeat_pixels(const uint32_t* row, size_t pixels, uint32_t* to) {
+    for (size_t x = 0; x < pixels; ++x, to += kTimes)
+        std::fill_n(to, kTimes, row[x]);
+}
+
+// Each pixel of `row` `times` times; the usual window scales get a loop of their own.
+void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* to) {
+    switch (times) {
+        case 2:
+            return repeat_pixels<2>(row, pixels, to);
+        case 3:
+            return repeat_pixels<3>(row, pixels, to);
+        case 4:
+            return repeat_pixels<4>(row, pixels, to);
+        case 5:
+            return repeat_pixels<5>(row, pixels, to);
+        case 6:
+            return repeat_pixels<6>(row, pixels, to);
+        default:
+            for (size_t x = 0; x < pixels; ++x, to += times)
+                std::fill_n(to, times, row[x]);
+    }
+}
+
 }  // namespace
 
 void SharpScaler::replan(int source_width, int source_height, int width, int height) {
@@ -99,9 +124,7 @@ void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
         blend_rows(upper, upper + wide_width_, tap.weight, blended_row_.data(), wide_width_);
         row = blended_row_.data();
     }
-    const auto times = static_cast<size_t>(width_) / wide_width_;
-    for (size_t x = 0; x < wide_width_; ++x, line += times)
-        std::fill_n(line, times, row[x]);
+    repeat_pixels(row, wide_width_, static_cast<size_t>(width_) / wide_width_, line);
 }
 
 void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {
