@@ -119,6 +119,11 @@ void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
         }
         return;
     }
+    // Rows are written in order, so a row like the one above is copied from it.
+    if (y > 0 && rows_[static_cast<size_t>(y - 1)] == tap) {
+        std::memcpy(line, line - pitch, static_cast<size_t>(width_) * sizeof(uint32_t));
+        return;
+    }
     const uint32_t* row = upper;
     if (tap.weight != 0) {
         blend_rows(upper, upper + wide_width_, tap.weight, blended_row_.data(), wide_width_);
