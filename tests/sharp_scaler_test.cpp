@@ -25,7 +25,7 @@ Picture starting_picture() {
     picture.frame->width = 320;
     picture.frame->height = 200;
     for (int i = 0; i < 64000; ++i)
-        picture.frame->pixels[i] = static_cast<uint8_t>(i * 7 + i / 320 * 3);
+        picture.frame->pixels[i] = static_cast<uint8_t>((i * 7 + i / 320 * 3) % 200);
     for (uint32_t i = 0; i < 256; ++i)
         picture.colours[i] = 0xFF000000u | i << 16 | (i * 3 & 0xFF) << 8 | (255 - i);
     return picture;
@@ -68,8 +68,18 @@ TEST(SharpScalerRescaleTest, EachStepEqualsAFullScaleAndWritesOnlyTheChangedRows
                  p.frame->pixels[i] = static_cast<uint8_t>(p.frame->pixels[i] + 1);
          },
          true},
-        {"the palette only", [](Picture& p) { p.colours[7] ^= 0x00FFFF00u; }, true},
+        {"a colour all but the filled rows show", [](Picture& p) { p.colours[7] ^= 0x00FFFF00u; },
+         false},
         {"nothing after the palette", [](Picture&) {}, false},
+        {"a colour no pixel shows", [](Picture& p) { p.colours[230] ^= 0x00FFFFFFu; }, false},
+        {"a row of a colour of its own", [](Picture& p) { fill_row(*p.frame, 60, 240); }, false},
+        {"that colour only", [](Picture& p) { p.colours[240] ^= 0x00FF00FFu; }, false},
+        {"a fade of every colour",
+         [](Picture& p) {
+             for (uint32_t& colour : p.colours)
+                 colour = blend_pixels(colour, 0xFF000000u, 100);
+         },
+         true},
     };
     Picture picture = starting_picture();
     std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kHeight, 0x12345678u);

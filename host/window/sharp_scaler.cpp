@@ -156,14 +156,27 @@ RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colo
                              int pitch, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     if (!scaled_ || frame.width != source_width_ || frame.height != source_height_ ||
-        width != width_ || height != height_ || colours != colours_) {
+        width != width_ || height != height_) {
         scale(frame, colours, out, pitch, width, height);
         return {0, height};
     }
+    // A new colour changes the rows that show its entry; a fade leaves black rows black.
+    std::array<bool, 256> recoloured{};
+    bool any_recoloured = false;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        recoloured[i] = colours[i] != colours_[i];
+        any_recoloured = any_recoloured || recoloured[i];
+    }
+    colours_ = colours;
     const auto row_bytes = static_cast<size_t>(frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const size_t start = static_cast<size_t>(y) * row_bytes;
-        const bool changed = std::memcmp(&frame.pixels[start], &source_[start], row_bytes) != 0;
+        const uint8_t* row = &frame.pixels[start];
+        bool changed = std::memcmp(row, &source_[start], row_bytes) != 0;
+        if (!changed && any_recoloured) {
+            changed =
+                std::any_of(row, row + row_bytes, [&](uint8_t index) { return recoloured[index]; });
+        }
         changed_[static_cast<size_t>(y)] = changed;
         if (!changed) continue;
         std::memcpy(&source_[start], &frame.pixels[start], row_bytes);

@@ -48,8 +48,8 @@ class SharpScaler {
     void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
                int width, int height);
     // The same picture as scale(), for an `out` that still holds this scaler's last scale:
-    // only the output rows that read a changed source row are written again. New sizes or
-    // colours change every row. Returns the span of the rows written.
+    // only the output rows that read a changed source row, or a row showing a changed
+    // colour, are written again. New sizes change every row. Returns the rows written.
     RowSpan rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
                     int pitch, int width, int height);
 
