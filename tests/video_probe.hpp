@@ -1,6 +1,7 @@
 // Reading a recorded video back with ffprobe and ffmpeg, and shots back into indexed frames.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -13,13 +14,15 @@
 
 namespace retrace::testing {
 
-// The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt).
+// The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt,
+// color_space, time_base, duration_ts).
 inline std::map<std::string, std::string> probe_video(const std::filesystem::path& video) {
     const auto result = run_process(
         "ffprobe",
         {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-         "stream=width,height,r_frame_rate,nb_read_frames,codec_name,pix_fmt,color_space", "-of",
-         "default=noprint_wrappers=1", "file:" + video.string()});
+         "stream=width,height,r_frame_rate,nb_read_frames,codec_name,pix_fmt,color_space,"
+         "time_base,duration_ts",
+         "-of", "default=noprint_wrappers=1", "file:" + video.string()});
     std::map<std::string, std::string> fields;
     std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);) {
@@ -27,6 +30,20 @@ inline std::map<std::string, std::string> probe_video(const std::filesystem::pat
         if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return fields;
+}
+
+// The times of the video's packets in its time base, in presentation order.
+inline std::vector<long> presentation_times(const std::filesystem::path& video) {
+    const auto result =
+        run_process("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "packet=pts", "-of", "csv=p=0", "file:" + video.string()});
+    std::vector<long> times;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) times.push_back(std::stol(line));
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 // Frames `indices` (counted from 0, ascending) of the video as rgb24.
