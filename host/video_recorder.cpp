@@ -64,10 +64,20 @@ constexpr Flag kMatroskaOutput[] = {
 // which players assume for pictures of this size. Each frame keeps its input time, in
 // ticks that hold every frame of the adapter's rate exactly.
 constexpr Flag kMp4Output[] = {
-    {"-fps_mode", "passthrough"},  {"-c:v", "libx264"},     {"-preset", "veryfast"},
-    {"-tune", "animation"},        {"-crf", "12"},          {"-colorspace", "bt709"},
-    {"-color_primaries", "bt709"}, {"-color_trc", "bt709"}, {"-color_range", "tv"},
-    {"-movflags", "+faststart"},   {"-f", "mp4"},
+    {"-fps_mode", "passthrough"},
+    {"-c:v", "libx264"},
+    {"-preset", "veryfast"},
+    {"-tune", "animation"},
+    {"-crf", "12"},
+    // Seeing the times, x264 would spend bits by how long a picture stays and make held
+    // pictures coarser; counting every sent frame alike keeps the quality of every frame.
+    {"-x264-params", "force-cfr=1"},
+    {"-colorspace", "bt709"},
+    {"-color_primaries", "bt709"},
+    {"-color_trc", "bt709"},
+    {"-color_range", "tv"},
+    {"-movflags", "+faststart"},
+    {"-f", "mp4"},
 };
 
 void append(std::vector<std::string>& arguments, std::span<const Flag> flags) {
