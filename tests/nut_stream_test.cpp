@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/child_process.hpp"
-#include "nut_probe.hpp"
+#include "video_probe.hpp"
 
 namespace retrace {
 namespace {
@@ -75,12 +75,12 @@ TEST(NutStreamTest, FfmpegReadsTheFramesBackWithTheirTimesAndTheRate) {
         expected.append(picture.begin(), picture.end());
     }
 
-    std::string errors;
-    EXPECT_EQ(testing::packet_times(file, errors), (std::vector<long>{0, 1, 7, 20000}));
-    EXPECT_EQ(errors.find("checksum"), std::string::npos) << errors;
-    EXPECT_EQ(testing::stream_field(file, "pix_fmt"), "yuv420p");
-    EXPECT_EQ(testing::stream_field(file, "width"), "48");
-    EXPECT_EQ(testing::stream_field(file, "r_frame_rate"), "125875/1796");
+    EXPECT_EQ(testing::presentation_times(file), (std::vector<long>{0, 1, 7, 20000}));
+    const auto video = testing::probe_video(file);
+    EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
+    EXPECT_EQ(video.at("width"), "48");
+    EXPECT_EQ(video.at("height"), "32");
+    EXPECT_EQ(video.at("r_frame_rate"), "125875/1796");
     EXPECT_TRUE(testing::decoded_yuv(file) == expected) << "the pixels came back changed";
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/child_process.hpp"
-#include "nut_probe.hpp"
 #include "patterned_frame.hpp"
+#include "video_probe.hpp"
 
 namespace retrace {
 namespace {
@@ -83,8 +83,7 @@ TEST(TimedYuvStreamTest, FfmpegSeesTheKeptFramesAtTheirTimes) {
     testing::TempDir dir;
     const auto file = dir.path() / "run.nut";
     testing::append_to(file, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-    std::string errors;
-    EXPECT_EQ(testing::packet_times(file, errors), (std::vector<long>{0, 3, 5, 9}));
+    EXPECT_EQ(testing::presentation_times(file), (std::vector<long>{0, 3, 5, 9}));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,22 @@ inline std::vector<std::vector<uint8_t>> decode_frames(const std::filesystem::pa
                             bytes.begin() + static_cast<ptrdiff_t>(at + frame_bytes));
     }
     return frames;
+}
+
+// Every frame of the video decoded as yuv420p, one after another; none repeated or dropped.
+inline std::string decoded_yuv(const std::filesystem::path& video) {
+    TempDir dir;
+    const auto raw = dir.path() / "frames.yuv";
+    run_process("ffmpeg",
+                {"-v", "error", "-i", "file:" + video.string(), "-fps_mode", "passthrough", "-f",
+                 "rawvideo", "-pix_fmt", "yuv420p", "file:" + raw.string()});
+    return read_file(raw);
+}
+
+inline void append_to(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A shot as the indexed frame it was written from: pixels, and the palette back in 6 bits.
