@@ -41,25 +41,31 @@ class YuvPicture {
     int height() const { return height_; }
 
   private:
+    // One source row in colour: luma per source pixel, and chroma (1/64 steps) summed over
+    // each output pixel pair. Index `source width` of `luma` is the black around the content.
+    struct ColourRow {
+        int source_y = -2;
+        std::vector<uint8_t> luma;
+        std::vector<uint16_t> cb_pairs;
+        std::vector<uint16_t> cr_pairs;
+    };
+
     // Source row shown on output row `y`, or -1 outside the content.
     int source_row(const IndexedFrame& frame, int y) const;
     void map_columns(int source_width);
-    void build_entries(const IndexedFrame& frame, int source_y, uint16_t* out) const;
-    void build_chroma_row(const uint16_t* top, const uint16_t* bottom, uint8_t* cb,
-                          uint8_t* cr) const;
-
-    // Entry 256 of the colour table is the black around the content.
-    static constexpr uint16_t kBorder = 256;
+    void build_row(const IndexedFrame& frame, int source_y, ColourRow& row) const;
+    // The row holding `source_y`, built into `spare` when neither holds it.
+    const ColourRow& row_for(const IndexedFrame& frame, int source_y, ColourRow& spare,
+                             const ColourRow& other) const;
 
     int width_;
     int height_;
     ContentArea area_;
     std::vector<uint8_t> planes_;
-    std::vector<int16_t> source_column_;  // per output column, -1 outside the content
+    std::vector<uint16_t> source_column_;  // per output column; the source width outside
     int mapped_width_ = 0;
-    std::vector<uint16_t> top_entries_;  // colour table entries of two output rows
-    std::vector<uint16_t> bottom_entries_;
-    std::array<YuvColour, 257> colours_{};
+    ColourRow rows_[2];
+    std::array<YuvColour, 256> colours_{};
 };
 
 }  // namespace retrace
