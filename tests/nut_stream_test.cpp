@@ -1,12 +1,11 @@
 // The NUT writer: its field encodings and checksum, and ffmpeg reading its frames and times back.
-#include "host/nut_stream.hpp"
+#include "host/record/nut_stream.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/child_process.hpp"
 #include "video_probe.hpp"
 
 namespace retrace {
@@ -51,12 +50,8 @@ TEST(NutStreamTest, ChecksumIsTheNonReflectedCrc32FromZero) {
     EXPECT_EQ(nut_checksum({}), 0u);
 }
 
-bool ffmpeg_missing() {
-    return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
-}
-
 TEST(NutStreamTest, FfmpegReadsTheFramesBackWithTheirTimesAndTheRate) {
-    if (ffmpeg_missing()) GTEST_SKIP() << "ffmpeg and ffprobe are not on PATH";
+    if (testing::ffmpeg_missing()) GTEST_SKIP() << testing::kNoFfmpeg;
     TempDir dir;
     const auto file = dir.path() / "frames.nut";
     constexpr int kWidth = 48;

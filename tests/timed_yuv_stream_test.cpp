@@ -1,12 +1,11 @@
 // The .mp4 input stream: repeats left out, each kept frame at its own time, the last always sent.
-#include "host/timed_yuv_stream.hpp"
+#include "host/record/timed_yuv_stream.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/child_process.hpp"
 #include "patterned_frame.hpp"
 #include "video_probe.hpp"
 
@@ -77,7 +76,7 @@ TEST(TimedYuvStreamTest, RepeatsAreLeftOutAndTheLastFrameIsAlwaysSent) {
 }
 
 TEST(TimedYuvStreamTest, FfmpegSeesTheKeptFramesAtTheirTimes) {
-    if (find_on_path("ffprobe").empty()) GTEST_SKIP() << "ffprobe is not on PATH";
+    if (testing::ffmpeg_missing()) GTEST_SKIP() << testing::kNoFfmpeg;
     std::string bytes;
     sent_times("aaabbfffft", &bytes);
     testing::TempDir dir;

@@ -1,11 +1,11 @@
 // The recorder's yuv420p: BT.709 limited-range colours, the scaler's mapping, 2x2 chroma.
-#include "host/yuv_picture.hpp"
+#include "host/record/yuv_picture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host/frame_scaler.hpp"
+#include "host/core/frame_scaler.hpp"
 #include "patterned_frame.hpp"
 
 namespace retrace {
@@ -20,11 +20,9 @@ TEST(YuvPictureTest, ColoursLandOnTheirBt709LimitedRangeLevels) {
     };
     // Full-intensity primaries and greys as the colour-bar tables of the standard give them.
     const Case cases[] = {
-        {0, 0, 0, 16, 128, 128},         {255, 255, 255, 235, 128, 128},
-        {255, 0, 0, 63, 102, 240},       {0, 255, 0, 173, 42, 26},
-        {0, 0, 255, 32, 240, 118},       {255, 255, 0, 219, 16, 138},
-        {0, 255, 255, 188, 154, 16},     {255, 0, 255, 78, 214, 230},
-        {128, 128, 128, 126, 128, 128},
+        {0, 0, 0, 16, 128, 128},     {255, 255, 255, 235, 128, 128}, {255, 0, 0, 63, 102, 240},
+        {0, 255, 0, 173, 42, 26},    {0, 0, 255, 32, 240, 118},      {255, 255, 0, 219, 16, 138},
+        {0, 255, 255, 188, 154, 16}, {255, 0, 255, 78, 214, 230},    {128, 128, 128, 126, 128, 128},
     };
     for (const Case& c : cases) {
         const YuvColour colour = yuv_of(c.r, c.g, c.b);
