@@ -100,7 +100,8 @@ ratio() { echo "scale=3; $1 / $2" | bc; }
 verdict() { [[ $(echo "$1 <= $2" | bc) == 1 ]] && echo within || echo OVER; }
 recorder_ratio=$(ratio "$recorder" "$encoder")
 yuv_ratio=$(ratio "$encoder" "$rgb")
-echo "size $size, frames sent to ffmpeg for .mp4: $kept of 4558"
+echo "size $size, frames sent to ffmpeg for .mp4: $kept of 4558; load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"
+echo "seconds: recorder $recorder, ffmpeg on the NUT file $encoder, ffmpeg on the rgb24 file $rgb"
 echo "recorder_vs_encoder $recorder_ratio (limit 1.05, $(verdict "$recorder_ratio" 1.05))"
 echo "yuv_vs_rgb_encode $yuv_ratio (limit 0.60, $(verdict "$yuv_ratio" 0.60))"
 echo "psnr_y new $new_y old $old_y (dB)"

@@ -60,16 +60,16 @@ constexpr Flag kMatroskaOutput[] = {
     {"-g", "1"},      {"-pix_fmt", "bgr0"}, {"-f", "matroska"},
 };
 
-// A low CRF keeps the hard pixel edges. The colours come converted and are tagged as BT.709,
-// which players assume for pictures of this size. Each frame keeps its input time, in
-// ticks that hold every frame of the adapter's rate exactly.
+// The colours come converted and are tagged as BT.709, which players assume for pictures of
+// this size. Each frame keeps its input time, in ticks that hold every frame of the adapter's
+// rate exactly.
 constexpr Flag kMp4Output[] = {
     {"-fps_mode", "passthrough"},
     {"-c:v", "libx264"},
     {"-preset", "veryfast"},
     {"-tune", "animation"},
-    // A held picture is sent once, so its repeats no longer refine it: a lower CRF gives
-    // that quality back.
+    // A low CRF keeps the hard pixel edges. A held picture is sent once, so no repeats refine
+    // it as they would at the fixed rate: 9 rather than 12 gives that quality back.
     {"-crf", "9"},
     // Seeing the times, x264 would spend bits by how long a picture stays and make held
     // pictures coarser; counting every sent frame alike keeps the quality of every frame.

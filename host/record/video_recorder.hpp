@@ -27,9 +27,8 @@ class VideoRecorder {
     void open(const std::string& path, int width, int height);
     bool is_open() const { return ffmpeg_.running(); }
 
-    // Scales the frame and hands it to ffmpeg (an .mp4 leaves it out when it repeats the one
-    // before). Throws HostError, the partial file removed,
-    // when ffmpeg has stopped.
+    // Scales the frame and hands it to ffmpeg; an .mp4 leaves it out when it repeats the one
+    // before. Throws HostError, the partial file removed, when ffmpeg has stopped.
     void write_frame(const IndexedFrame& frame);
     // Ends the video and puts it in place under its name. Throws HostError when ffmpeg failed.
     void finish();

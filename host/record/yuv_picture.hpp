@@ -37,9 +37,6 @@ class YuvPicture {
     // valid until the next call.
     std::span<const uint8_t> convert(const IndexedFrame& frame);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-
   private:
     // One source row in colour: luma per source pixel, and chroma (1/64 steps) summed over
     // each output pixel pair. Index `source width` of `luma` is the black around the content.
