@@ -45,7 +45,7 @@ seconds() {  # seconds COMMAND...: runs it and prints its wall time
     start=$(date +%s%N)
     "$@" >/dev/null
     end=$(date +%s%N)
-    echo "scale=3; ($end - $start) / 1000000000" | bc
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
 
 # The recorder's arguments, with its pipe and its output replaced by files.
@@ -96,8 +96,8 @@ rgb=$(seconds encode_rgb "$work/rgb.mp4")
 read -r new_y new_all <<<"$(psnr "$work/recorder.mp4")"
 read -r old_y old_all <<<"$(psnr "$work/rgb.mp4")"
 
-ratio() { echo "scale=3; $1 / $2" | bc; }
-verdict() { [[ $(echo "$1 <= $2" | bc) == 1 ]] && echo within || echo OVER; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
+verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit ? "within" : "OVER") }'; }
 recorder_ratio=$(ratio "$recorder" "$encoder")
 yuv_ratio=$(ratio "$encoder" "$rgb")
 echo "size $size, frames sent to ffmpeg for .mp4: $kept of 4558; load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"

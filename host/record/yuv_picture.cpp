@@ -61,16 +61,22 @@ void YuvPicture::build_row(const IndexedFrame& frame, int source_y, ColourRow& r
     std::array<uint16_t, kMaxFrameWidth + 1> cr;
     const size_t border = static_cast<size_t>(frame.width);
     const YuvColour black = yuv_of(0, 0, 0);
-    const uint8_t* source = &frame.pixels[static_cast<size_t>(std::max(source_y, 0) * frame.width)];
-    for (size_t x = 0; x < border; ++x) {
-        const YuvColour& colour = source_y < 0 ? black : colours_[source[x]];
-        row.luma[x] = colour.y;
-        cb[x] = colour.cb64;
-        cr[x] = colour.cr64;
+    if (source_y < 0) {
+        std::fill(row.luma.begin(), row.luma.begin() + border + 1, black.y);
+        std::fill(cb.begin(), cb.begin() + border + 1, black.cb64);
+        std::fill(cr.begin(), cr.begin() + border + 1, black.cr64);
+    } else {
+        const uint8_t* source = &frame.pixels[static_cast<size_t>(source_y * frame.width)];
+        for (size_t x = 0; x < border; ++x) {
+            const YuvColour& colour = colours_[source[x]];
+            row.luma[x] = colour.y;
+            cb[x] = colour.cb64;
+            cr[x] = colour.cr64;
+        }
+        row.luma[border] = black.y;
+        cb[border] = black.cb64;
+        cr[border] = black.cr64;
     }
-    row.luma[border] = black.y;
-    cb[border] = black.cb64;
-    cr[border] = black.cr64;
     for (size_t pair = 0; pair < row.cb_pairs.size(); ++pair) {
         const uint16_t left = source_column_[2 * pair];
         const uint16_t right = source_column_[2 * pair + 1];
