@@ -1,4 +1,6 @@
 // The Node program: the WebAssembly demo on the virtual clock, with the headless run's options.
+#include <emscripten.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,11 @@ namespace {
 
 constexpr const char* kNodeOptions[] = {"--time", "--key", "--stats",   "--frame-crc",
                                         "--help", "-h",    "--version", "--headless"};
+
+// emscripten's own isatty answers yes for any standard stream; Node knows the truth.
+bool stdout_is_terminal() {
+    return EM_ASM_INT({ return require('tty').isatty(1) ? 1 : 0; }) != 0;
+}
 
 std::string node_usage_text() {
     return "usage: node retrace-node.js [options]\n"
@@ -145,7 +152,9 @@ int run(const std::vector<std::string>& arguments) {
         host->vertical_retrace(*pc, 0);
         const int code = run_program(*pc, demo_main);
         crcs.close();
-        end_program_output();
+        // The program's text has no final line break; a terminal's prompt should not follow it.
+        if (stdout_is_terminal()) std::fputc('\n', stdout);
+        std::fflush(stdout);
         if (parsed.options.stats) print_stats(*pc, code);
         return code;
     } catch (const HostError&) {
