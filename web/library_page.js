@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.draw(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
   },
   retrace_show_native: function (pixels, width, height, frame) {
-    Module.retracePage.native = { pixels: pixels, width: width, height: height, frame: frame };
+    Module.retracePage.showNative(pixels, width, height, frame);
   },
   retrace_next_key: function (frame) {
     return Module.retracePage.nextKey(frame);

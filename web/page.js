@@ -34,7 +34,7 @@
 
   // What the page shows of the run, for the reader and for tests.
   var state = {
-    frame: 0, drawn: 0, dropped: 0, ended: false, exitCode: 0, polls: 0, error: '',
+    shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, exitCode: 0, polls: 0, error: '',
     keys: [],
     nativeFrame: function () {
       var native = page.native;
@@ -50,13 +50,18 @@
     wasHidden: false,
     pictureWanted: false,
     native: null,
+    showNative: function (pixels, width, height, frame) {
+      page.native = { pixels: pixels, width: width, height: height, frame: frame };
+      state.shown = frame;
+    },
     draw: function (pixels, width, height) {
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
     },
     nextKey: function (frame) {
       if (typed.length === 0) return -1;
       var key = typed.shift();
-      state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
+      // The keys the program was given, by frame; after its end they reach nobody.
+      if (!state.ended) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
       return key;
     },
     print: function (character) {
@@ -107,11 +112,8 @@
   }
   if (typeof ResizeObserver !== 'undefined') {
     new ResizeObserver(function (entries) {
-      var entry = entries[entries.length - 1];
-      var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      if (box) fitCanvas(box.inlineSize, box.blockSize);
-      else fitCanvas(Math.round(entry.contentRect.width * devicePixelRatio),
-                     Math.round(entry.contentRect.height * devicePixelRatio));
+      var box = entries[entries.length - 1].contentRect;
+      fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
     }).observe(canvas);
   }
   var rect = canvas.getBoundingClientRect();
