@@ -31,6 +31,7 @@
   var typed = [];
   var heldByPage = {};
   var pictures = 0;
+  var defaultHint = hint.textContent;
 
   // What the page shows of the run, for the reader and for tests.
   var state = {
@@ -131,7 +132,7 @@
   document.addEventListener('fullscreenchange', function () {
     if (!document.fullscreenElement) {
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-      hint.textContent = '';
+      hint.textContent = defaultHint;
       return;
     }
     // Browsers take Escape to leave fullscreen; where allowed, the page keeps it for the demo.

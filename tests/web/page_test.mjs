@@ -141,6 +141,46 @@ await check('the single-file page runs opened from disk', async () => {
   await page.close();
 });
 
+await check('F12 on the canvas downloads the 1600x1200 picture of the window\'s F12', async () => {
+  for (const frame of [FRAMES.text[3], FRAMES.graphics[1]]) {
+    const expected = nativeShot(frame, shots);
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.downloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.blob()).then((blob) => window.downloads.push({ name: this.download, blob }));
+      };
+    });
+    await page.goto(`${origin}/index.html?time=${TIME}&stop-at=${frame}`);
+    await waitForFrame(page, frame);
+    await page.focus('#screen');
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => window.downloads.length === 1, { timeout: 30000 });
+    // Pixel (x, y) of the picture shows source pixel (x·w / 1600, y·h / 1200).
+    const result = await page.evaluate(async (base64, width, height) => {
+      const rgb = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const { name, blob } = window.downloads[0];
+      const bitmap = await createImageBitmap(blob);
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      c.getContext('2d').drawImage(bitmap, 0, 0);
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let y = 0; y < c.height; ++y) {
+        for (let x = 0; x < c.width; ++x) {
+          const p = (y * c.width + x) * 4;
+          const q = (Math.floor(y * height / 1200) * width + Math.floor(x * width / 1600)) * 3;
+          if (data[p] !== rgb[q] || data[p + 1] !== rgb[q + 1] || data[p + 2] !== rgb[q + 2])
+            return { name, size: [c.width, c.height], difference: [x, y] };
+        }
+      }
+      return { name, size: [c.width, c.height], difference: null };
+    }, expected.rgb.toString('base64'), expected.width, expected.height);
+    assert.equal(result.name, 'retrace-0001.png');
+    assert.deepEqual(result.size, [1600, 1200]);
+    assert.equal(result.difference, null, `picture of frame ${frame} differs`);
+    await page.close();
+  }
+});
+
 await check('Escape typed on the canvas ends the demo as the native program does', async () => {
   const page = await openPage(`?time=${TIME}`);
   await page.waitForFunction(() => window.retrace.frame >= 40, { timeout: 60000 });
