@@ -18,8 +18,8 @@ mergeInto(LibraryManager.library, {
   retrace_show_native: function (pixels, width, height, frame) {
     Module.retracePage.showNative(pixels, width, height, frame);
   },
-  retrace_next_key: function (frame) {
-    return Module.retracePage.nextKey(frame);
+  retrace_next_key: function (frame, delivered) {
+    return Module.retracePage.nextKey(frame, delivered !== 0);
   },
   retrace_wants_picture: function () {
     var wanted = Module.retracePage.pictureWanted;

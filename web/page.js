@@ -58,11 +58,11 @@
     draw: function (pixels, width, height) {
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
     },
-    nextKey: function (frame) {
+    nextKey: function (frame, delivered) {
       if (typed.length === 0) return -1;
       var key = typed.shift();
-      // The keys the program was given, by frame; after its end they reach nobody.
-      if (!state.ended) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
+      // The keys the program was given, by frame.
+      if (delivered) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
       return key;
     },
     print: function (character) {

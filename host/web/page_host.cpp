@@ -58,7 +58,8 @@ void PageHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
 }
 
 void PageHost::take_typed_keys(KeyboardPort& port, uint32_t frame, bool deliver) {
-    for (int key = retrace_next_key(frame); key >= 0; key = retrace_next_key(frame)) {
+    for (int key = retrace_next_key(frame, deliver); key >= 0;
+         key = retrace_next_key(frame, deliver)) {
         if (!deliver) continue;
         const ScanCodeBytes bytes =
             scan_codes_for(static_cast<SDL_Scancode>(key & 0xFFFF), (key & kReleased) != 0);

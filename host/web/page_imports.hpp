@@ -17,7 +17,8 @@ void retrace_draw(const uint32_t* pixels, int width, int height);
 // The frame on screen at its native size, RGBA, for anyone who asks the page for it.
 void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t frame);
 // The next key typed, HID usage in the low 16 bits, bit 16 set for a release; -1 for none.
-int retrace_next_key(uint32_t frame);
+// `delivered`: whether it reaches the program, as retrace `frame` begins.
+int retrace_next_key(uint32_t frame, int delivered);
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
 // An RGB888 picture to offer as a PNG download.
