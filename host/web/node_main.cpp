@@ -38,8 +38,7 @@ std::string node_usage_text() {
            "  --key FRAME:CODE       scan code CODE (two hex digits) arrives on port 60h as frame\n"
            "                         FRAME begins; 0:01 holds Escape from the start; repeatable\n"
            "  --stats                print frames=N polls=P exit=C on stderr at the end\n"
-           "  --frame-crc FILE       write one line per frame, N CRC: the CRC-32 of its RGB "
-           "picture\n"
+           "  --frame-crc FILE       one line per frame, N CRC: the CRC-32 of its RGB picture\n"
            "  --help                 show this help\n"
            "  --version              show the version\n";
 }

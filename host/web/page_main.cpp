@@ -50,8 +50,10 @@ PageOptionsResult parse_page_options(const std::vector<std::string>& parameters)
     }
     const OptionsResult parsed = parse_options(shared);
     if (!parsed.error.empty()) {
-        // "--time wants ..." reads "time wants ..." for a URL parameter.
+        // "--time wants ..." reads "time wants ..." for a URL parameter; the page has no --help.
         result.error = parsed.error.substr(parsed.error.rfind("--", 0) == 0 ? 2 : 0);
+        if (const size_t help = result.error.find(" (see --help)"); help != std::string::npos)
+            result.error.erase(help, 13);
         return result;
     }
     result.options.time = parsed.options.time;

@@ -208,7 +208,7 @@ await check('Escape typed on the canvas ends the demo as the native program does
 await check('a bad URL parameter is shown and nothing runs', async () => {
   for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
                                ['?stop-at=soon', "stop-at wants a frame number"],
-                               ['?start-at=intro', "start-at wants a scene name"],
+                               ['?start-at=intro', "start-at wants a scene name, not 'intro'"],
                                ['?speed=2', "unknown URL parameter 'speed'"]]) {
     const page = await openPage(query);
     await page.waitForFunction(() => window.retrace && window.retrace.error !== '', { timeout: 30000 });
