@@ -59,3 +59,15 @@ target_link_libraries(retrace_node PRIVATE retrace_web_core)
 target_link_options(retrace_node PRIVATE
     -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 set_target_properties(retrace_node PROPERTIES OUTPUT_NAME retrace-node SUFFIX ".js")
+
+# The pure host rules' unit tests, compiled to WebAssembly as well and run in Node: the page
+# relies on the same answers. Debian ships GoogleTest's sources for builds like this one.
+set(RETRACE_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
+if(EXISTS ${RETRACE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(${RETRACE_GTEST_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_executable(retrace_web_unit_tests tests/page_pacing_test.cpp)
+    target_link_libraries(retrace_web_unit_tests PRIVATE retrace_web_core gtest_main)
+    target_link_options(retrace_web_unit_tests PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+    set_target_properties(retrace_web_unit_tests PROPERTIES OUTPUT_NAME retrace-web-unit-tests SUFFIX ".js")
+endif()
