@@ -29,7 +29,8 @@ await page.waitForFunction(() => window.retrace.ended, { timeout: 180000, pollin
 const seconds = (Date.now() - started) / 1000;
 const run = await page.evaluate(() => ({ ...window.retrace, animationFrames: window.animationFrames }));
 const expected = seconds * 25175000 / (800 * 449);
-console.log(`frames=${run.frame} polls=${run.polls} exit=${run.exitCode}`);
+await page.waitForFunction(() => window.retrace.stats !== '');
+console.log((await page.evaluate(() => window.retrace.stats)));
 console.log(`retraces drawn=${run.drawn} dropped=${run.dropped} animation frames=${run.animationFrames}`);
 console.log(`wall ${seconds.toFixed(1)} s; retraces / (wall × 70.086 Hz) = ${(run.frame / expected).toFixed(3)}`);
 await browser.close();

@@ -1,12 +1,12 @@
 // Frame checksums equal zlib's CRC-32 of the RGB888 picture a shot would store.
-#include "host/frame_crc.hpp"
+#include "host/core/frame_crc.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <vector>
 
-#include "host/png_shot.hpp"
+#include "platform/dac.hpp"
 #include "tests/patterned_frame.hpp"
 
 namespace retrace {

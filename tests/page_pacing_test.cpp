@@ -1,5 +1,5 @@
 // The page's pacing against displays of other rates, a hidden tab and slow frames.
-#include "host/page_pacing.hpp"
+#include "host/core/page_pacing.hpp"
 
 #include <gtest/gtest.h>
 

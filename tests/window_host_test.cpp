@@ -1,5 +1,5 @@
 // The window host under SDL's dummy video driver: keys, host keys, closing, pacing, the end.
-#include "host/window_host.hpp"
+#include "host/window/window_host.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -29,11 +29,8 @@ mergeInto(LibraryManager.library, {
   retrace_save_picture: function (rgb, width, height) {
     Module.retracePage.savePicture(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
   },
-  retrace_console: function (character) {
-    Module.retracePage.print(character);
-  },
-  retrace_status: function (frame, drawn, dropped, ended, exitCode, polls) {
-    Module.retracePage.status(frame, drawn, dropped, ended !== 0, exitCode, polls);
+  retrace_status: function (frame, drawn, dropped, ended) {
+    Module.retracePage.status(frame, drawn, dropped, ended !== 0);
   },
   retrace_error: function (message) {
     Module.retracePage.error(UTF8ToString(message));

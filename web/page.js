@@ -35,7 +35,7 @@
 
   // What the page shows of the run, for the reader and for tests.
   var state = {
-    shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, exitCode: 0, polls: 0, error: '',
+    shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
     keys: [],
     nativeFrame: function () {
       var native = page.native;
@@ -65,16 +65,11 @@
       if (delivered) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
       return key;
     },
-    print: function (character) {
-      output.textContent += String.fromCharCode(character);
-    },
-    status: function (frame, drawn, dropped, ended, exitCode, polls) {
+    status: function (frame, drawn, dropped, ended) {
       state.frame = frame;
       state.drawn = drawn;
       state.dropped = dropped;
       state.ended = ended;
-      state.exitCode = exitCode;
-      state.polls = polls;
     },
     error: function (text) {
       state.error = text;
@@ -186,5 +181,12 @@
   new URLSearchParams(location.search).forEach(function (value, name) {
     Module.arguments.push('--' + name + '=' + value);
   });
-  Module.printErr = function (text) { console.error(text); };
+  // The program's DOS output goes below the canvas; the run's statistics line is kept.
+  Module.print = function (text) {
+    output.textContent += (output.textContent ? '\n' : '') + text;
+  };
+  Module.printErr = function (text) {
+    if (/^frames=\d+ polls=\d+ exit=\d+$/.test(text)) state.stats = text;
+    else console.error(text);
+  };
 })();

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "driver/demo.hpp"
-#include "host/frame_crc.hpp"
-#include "host/host_error.hpp"
-#include "host/options.hpp"
-#include "host/run_report.hpp"
-#include "host/scripted_keys.hpp"
-#include "host/time_of_day.hpp"
-#include "platform/program.hpp"
+#include "host/core/frame_crc.hpp"
+#include "host/core/host_error.hpp"
+#include "host/core/host_run.hpp"
+#include "host/core/options.hpp"
 #include "platform/scan_out.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -43,62 +40,41 @@ std::string node_usage_text() {
            "  --version              show the version\n";
 }
 
-class CrcFile {
+// --frame-crc: one line per frame, written as the frames go, kept only if the run ends well.
+class CrcOutput : public FrameOutput {
   public:
-    explicit CrcFile(std::string path) : path_(std::move(path)) {
-        if (path_.empty()) return;
+    explicit CrcOutput(std::string path) : path_(std::move(path)) {}
+    ~CrcOutput() override {
+        if (file_) std::fclose(file_);
+    }
+    void open() override {
         file_ = std::fopen(path_.c_str(), "w");
         if (!file_) fail();
     }
-    ~CrcFile() {
-        if (file_) std::fclose(file_);
-    }
-    void write(uint32_t frame, uint32_t crc) {
-        if (file_ && std::fprintf(file_, "%u %08x\n", static_cast<unsigned>(frame), crc) < 0)
+    void capture(const VirtualPc& pc, uint32_t frame) override {
+        scan_out(pc, frame_);
+        if (std::fprintf(file_, "%u %08x\n", static_cast<unsigned>(frame), frame_crc(frame_)) < 0)
             fail();
     }
-    void close() {
-        if (!file_) return;
+    void finish() override {
         const bool good = std::fflush(file_) == 0 && !std::ferror(file_);
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if (!good || !closed) fail();
     }
-    bool wanted() const { return !path_.empty(); }
     // A checksum file cut short would pass for a shorter run: none is left behind.
-    void discard() {
+    void abandon() override {
         if (file_) std::fclose(file_);
         file_ = nullptr;
-        if (!path_.empty()) std::remove(path_.c_str());
+        std::remove(path_.c_str());
     }
 
   private:
     [[noreturn]] void fail() {
-        throw HostError{"cannot write '" + path_ + "': " + std::strerror(errno), 1};
+        throw HostError{"cannot write '" + path_ + "': " + std::strerror(errno), kExitEnvironment};
     }
     std::string path_;
     std::FILE* file_ = nullptr;
-};
-
-class NodeHost : public MachineHost {
-  public:
-    NodeHost(const Options& options, CrcFile& crcs)
-        : pinned_time_(options.time), keys_(options.keys), crcs_(crcs) {}
-
-    void vertical_retrace(VirtualPc& pc, uint32_t frame) override {
-        if (crcs_.wanted()) {
-            scan_out(pc, frame_);
-            crcs_.write(frame, frame_crc(frame_));
-        }
-        keys_.deliver_due(pc.keyboard(), frame);
-    }
-    DosTime time_of_day() override { return retrace::time_of_day(pinned_time_); }
-    void console_output(char character) override { std::fputc(character, stdout); }
-
-  private:
-    std::optional<DosTime> pinned_time_;
-    ScriptedKeys keys_;
-    CrcFile& crcs_;
     IndexedFrame frame_;
 };
 
@@ -143,23 +119,13 @@ int run(const std::vector<std::string>& arguments) {
         std::printf("retrace %s\n", RETRACE_VERSION);
         return 0;
     }
-    CrcFile crcs(crc_path);
-    try {
-        auto host = std::make_unique<NodeHost>(parsed.options, crcs);
-        auto pc = std::make_unique<VirtualPc>(*host);
-        pc->boot_to_prompt("retrace");
-        host->vertical_retrace(*pc, 0);
-        const int code = run_program(*pc, demo_main);
-        crcs.close();
-        // The program's text has no final line break; a terminal's prompt should not follow it.
-        if (stdout_is_terminal()) std::fputc('\n', stdout);
-        std::fflush(stdout);
-        if (parsed.options.stats) print_stats(*pc, code);
-        return code;
-    } catch (const HostError&) {
-        crcs.discard();
-        throw;
+    std::unique_ptr<CrcOutput> crcs;
+    std::vector<FrameOutput*> outputs;
+    if (!crc_path.empty()) {
+        crcs = std::make_unique<CrcOutput>(crc_path);
+        outputs.push_back(crcs.get());
     }
+    return run_headless(run_settings(parsed.options, stdout_is_terminal()), demo_main, outputs);
 }
 
 }  // namespace
@@ -169,8 +135,6 @@ int main(int argc, char** argv) {
     try {
         return retrace::run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const retrace::HostError& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
-        return error.exit_code;
+        return retrace::report_host_error(error);
     }
 }

@@ -23,8 +23,8 @@ int retrace_next_key(uint32_t frame, int delivered);
 int retrace_wants_picture();
 // An RGB888 picture to offer as a PNG download.
 void retrace_save_picture(const uint8_t* rgb, int width, int height);
-void retrace_console(int character);
-void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended, int exit_code,
-                    double polls);
+// Retrace `frame` is on screen (or the program ended after it); `drawn` frames so far, and
+// `dropped` retraces that ran without being seen.
+void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
 void retrace_error(const char* message);
 }

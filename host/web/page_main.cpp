@@ -1,30 +1,28 @@
 // The page's program: URL parameters as options, then the demo in the canvas.
 #include <charconv>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "driver/demo.hpp"
-#include "host/options.hpp"
-#include "host/scene_starts.hpp"
-#include "host/web/page_host.hpp"
+#include "driver/scene_table.hpp"
+#include "host/core/host_run.hpp"
+#include "host/core/options.hpp"
+#include "host/web/page_front_end.hpp"
 #include "host/web/page_imports.hpp"
-#include "platform/program.hpp"
-#include "platform/virtual_pc.hpp"
 
 namespace retrace {
 namespace {
 
-struct PageOptionsResult {
-    PageOptions options;
+struct PageOptions {
+    RunSettings settings;
+    PagePlay play;
     std::string error;
 };
 
 // The page passes each URL parameter as `--name=value`. The command line's own rules check
 // the ones they share, so both take the same values.
-PageOptionsResult parse_page_options(const std::vector<std::string>& parameters) {
-    PageOptionsResult result;
+PageOptions parse_page_options(const std::vector<std::string>& parameters) {
+    PageOptions result;
     std::vector<std::string> shared;
     for (const std::string& parameter : parameters) {
         const size_t equals = parameter.find('=');
@@ -39,7 +37,7 @@ PageOptionsResult parse_page_options(const std::vector<std::string>& parameters)
                 result.error = "stop-at wants a frame number such as 300, not '" + value + "'";
                 return result;
             }
-            result.options.stop_at = frame;
+            result.play.stop_at = frame;
         } else if (name == "time" || name == "key" || name == "start-at") {
             shared.push_back(parameter);
         } else {
@@ -56,9 +54,11 @@ PageOptionsResult parse_page_options(const std::vector<std::string>& parameters)
             result.error.erase(help, 13);
         return result;
     }
-    result.options.time = parsed.options.time;
-    result.options.keys = parsed.options.keys;
-    result.options.first_paced_frame = first_frame_of(parsed.options.start_at).value_or(1);
+    // The text below the canvas is the page's terminal: the final line break hands the
+    // program's last line to it. The statistics line is kept as the native --stats prints it.
+    result.settings = run_settings(parsed.options, true);
+    result.settings.stats = true;
+    result.play.first_paced_frame = first_frame_of(parsed.options.start_at).value_or(1);
     return result;
 }
 
@@ -67,16 +67,11 @@ PageOptionsResult parse_page_options(const std::vector<std::string>& parameters)
 
 int main(int argc, char** argv) {
     using namespace retrace;
-    const PageOptionsResult parsed =
-        parse_page_options(std::vector<std::string>(argv + 1, argv + argc));
+    const PageOptions parsed = parse_page_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         retrace_error(parsed.error.c_str());
         return 2;
     }
-    auto host = std::make_unique<PageHost>(parsed.options);
-    auto pc = std::make_unique<VirtualPc>(*host);
-    pc->boot_to_prompt("retrace");
-    host->start(*pc);
-    const int code = run_program(*pc, demo_main);
-    host->show_final_screen(*pc, code);
+    PageFrontEnd page(parsed.play);
+    return run_on_host(parsed.settings, page, {}, demo_main);
 }

@@ -192,15 +192,15 @@ await check('Escape typed on the canvas ends the demo as the native program does
                              { timeout: 60000 });
   await page.keyboard.up('Escape');
   await page.waitForFunction(() => window.retrace.ended, { timeout: 60000 });
+  await page.waitForFunction(() => window.retrace.stats !== '', { timeout: 10000 });
   const run = await page.evaluate(() => ({
-    frame: window.retrace.frame, polls: window.retrace.polls, exitCode: window.retrace.exitCode,
-    keys: window.retrace.keys, output: document.getElementById('output').textContent,
+    stats: window.retrace.stats, keys: window.retrace.keys,
+    output: document.getElementById('output').textContent,
   }));
   assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
   const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
   const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
-  assert.equal(`frames=${run.frame} polls=${run.polls} exit=${run.exitCode}\n`, native.stderr.toString());
-  assert.equal(run.exitCode, native.status);
+  assert.equal(`${run.stats}\n`, native.stderr.toString());
   assert.equal(run.output, native.stdout.toString());
   await page.close();
 });
