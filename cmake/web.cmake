@@ -39,7 +39,6 @@ add_executable(retrace_node host/web/node_main.cpp)
 target_link_libraries(retrace_node PRIVATE retrace_host_core)
 target_link_options(retrace_node PRIVATE ${WEB_NODE_LINK_OPTIONS} -sNODERAWFS -sALLOW_MEMORY_GROWTH=1)
 set_target_properties(retrace_node PROPERTIES OUTPUT_NAME retrace-node SUFFIX ".js")
-target_compile_definitions(retrace_node PRIVATE RETRACE_VERSION="${PROJECT_VERSION}")
 
 # The pure host rules' unit tests, compiled to WebAssembly as well and run in Node: the page
 # relies on the same answers. Debian ships GoogleTest's sources for builds like this one.

@@ -14,7 +14,7 @@
 #include "host/record/recording.hpp"
 #endif
 #ifdef RETRACE_HAS_WINDOW
-#include "host/window/window_host.hpp"
+#include "host/window/window_module_loader.hpp"
 #endif
 
 namespace {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("retrace %s\n", RETRACE_VERSION);
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
 #ifndef RETRACE_HAS_WINDOW
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return refuse("this build has no window; use --headless (with --shot or --record)");
 #endif
 
-    ShotWriter shots(options.shots, options.shot_dir);
+    ShotWriter shots(options.shots, options.shot_dir.value_or("."));
     std::vector<FrameOutput*> outputs{&shots};
 #ifdef RETRACE_HAS_RECORDER
     std::optional<Recording> recording;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 #endif
 
 #ifdef RETRACE_HAS_WINDOW
-    if (!options.headless) return run_in_window(options, demo_main, outputs);
+    if (!options.headless) return run_in_window_module(options, demo_main, outputs);
 #endif
     return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
 }

@@ -20,7 +20,7 @@ struct Options {
     std::optional<DosTime> time;
     KeySchedule keys;
     FrameList shots;
-    std::string shot_dir = ".";
+    std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
     int record_width = 1600;
@@ -47,5 +47,6 @@ OptionsResult parse_options(const std::vector<std::string>& arguments);
 bool parse_time(std::string_view text, DosTime& time);
 bool parse_key(std::string_view text, KeyEvent& event);
 std::string usage_text();
+std::string version_text();
 
 }  // namespace retrace

@@ -116,7 +116,7 @@ int run(const std::vector<std::string>& arguments) {
         return 0;
     }
     if (parsed.options.version) {
-        std::printf("retrace %s\n", RETRACE_VERSION);
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
     std::unique_ptr<CrcOutput> crcs;
