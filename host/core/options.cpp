@@ -25,33 +25,6 @@ bool parse_two_digits(std::string_view text, int limit, uint8_t& value) {
     return true;
 }
 
-// HH:MM:SS.hh
-bool parse_time(std::string_view text, DosTime& time) {
-    return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
-           parse_two_digits(text.substr(0, 2), 23, time.hour) &&
-           parse_two_digits(text.substr(3, 2), 59, time.minute) &&
-           parse_two_digits(text.substr(6, 2), 59, time.second) &&
-           parse_two_digits(text.substr(9, 2), 99, time.hundredths);
-}
-
-// FRAME:CODE, CODE two hex digits.
-bool parse_key(std::string_view text, KeyEvent& event) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view frame = text.substr(0, colon);
-    const std::string_view code = text.substr(colon + 1);
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
-    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
-    const auto [frame_end, frame_error] =
-        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
-    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
-        return false;
-    }
-    event.scan_code = static_cast<uint8_t>(value);
-    return true;
-}
-
 bool parse_size(std::string_view text, int& width, int& height) {
     const size_t x = text.find('x');
     return x != std::string_view::npos && parse_int(text.substr(0, x), width) &&
@@ -212,6 +185,31 @@ class Parser {
 };
 
 }  // namespace
+
+bool parse_time(std::string_view text, DosTime& time) {
+    return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
+           parse_two_digits(text.substr(0, 2), 23, time.hour) &&
+           parse_two_digits(text.substr(3, 2), 59, time.minute) &&
+           parse_two_digits(text.substr(6, 2), 59, time.second) &&
+           parse_two_digits(text.substr(9, 2), 99, time.hundredths);
+}
+
+bool parse_key(std::string_view text, KeyEvent& event) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view frame = text.substr(0, colon);
+    const std::string_view code = text.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
+    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
+    const auto [frame_end, frame_error] =
+        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
+    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
+        return false;
+    }
+    event.scan_code = static_cast<uint8_t>(value);
+    return true;
+}
 
 std::string usage_text() {
     Options unused;
