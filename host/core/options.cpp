@@ -3,9 +3,12 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "driver/scene_table.hpp"
+#include "host/core/key_text.hpp"
 
 namespace retrace {
 namespace {
@@ -31,22 +34,14 @@ bool parse_time(std::string_view text, DosTime& time) {
            parse_two_digits(text.substr(9, 2), 99, time.hundredths);
 }
 
-// FRAME:CODE, CODE two hex digits.
-bool parse_key(std::string_view text, KeyEvent& event) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view frame = text.substr(0, colon);
-    const std::string_view code = text.substr(colon + 1);
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
-    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
-    const auto [frame_end, frame_error] =
-        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
-    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
-        return false;
-    }
-    event.scan_code = static_cast<uint8_t>(value);
-    return true;
+// The whole of a --keys file, or empty when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
 }
 
 bool parse_size(std::string_view text, int& width, int& height) {
@@ -79,6 +74,9 @@ std::string usage_text() {
            "  --refresh vga|display  pace retraces at 70.086 Hz (default) or by the display\n"
            "  --exit-at-end          do not keep the final DOS screen open after the program ends\n"
            "  --frame-times FILE     write when each real-time retrace began and was presented\n"
+           "  --keys FILE            FRAME:CODE lines, each as if given by --key\n"
+           "  --keys-out FILE        write the keys the window run delivered as FRAME:CODE lines\n"
+           "  --study                start paused on frame 1 in study mode (F9 in the window)\n"
            "  --help                 show this help\n"
            "  --version              show the version\n"
            "\n"
@@ -112,7 +110,8 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             return true;
         };
         const bool is_flag = name == "--headless" || name == "--stats" || name == "--fullscreen" ||
-                             name == "--exit-at-end" || name == "--help" || name == "--version";
+                             name == "--exit-at-end" || name == "--study" || name == "--help" ||
+                             name == "--version";
         if (is_flag && has_inline_value) return fail(name + " takes no value");
         if (name == "--headless") {
             o.headless = true;
@@ -122,6 +121,8 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             o.fullscreen = true;
         } else if (name == "--exit-at-end") {
             o.exit_at_end = true;
+        } else if (name == "--study") {
+            o.study = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
         } else if (name == "--version") {
@@ -135,9 +136,19 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         } else if (name == "--key") {
             if (!take_value()) return result;
             KeyEvent event;
-            if (!parse_key(value, event))
+            if (!parse_key_event(value, event))
                 return fail("--key wants FRAME:CODE such as 120:01, not '" + value + "'");
             o.keys.add(event);
+        } else if (name == "--keys") {
+            if (!take_value()) return result;
+            const std::optional<std::string> text = read_text_file(value);
+            if (!text) return fail("--keys cannot read '" + value + "'");
+            if (const std::string error = parse_key_lines(*text, o.keys); !error.empty())
+                return fail("--keys '" + value + "': " + error);
+        } else if (name == "--keys-out") {
+            if (!take_value()) return result;
+            if (value.empty()) return fail("--keys-out needs a file name");
+            o.keys_out_file = value;
         } else if (name == "--shot") {
             if (!take_value()) return result;
             if (!o.shots.parse(value))
@@ -185,11 +196,11 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + arguments[i] + "' (see --help)");
         }
     }
-    if (o.headless &&
-        (o.scale != 0 || o.fullscreen || !o.start_at.empty() || !o.frame_times_file.empty())) {
+    if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||
+                       !o.frame_times_file.empty() || !o.keys_out_file.empty() || o.study)) {
         return fail(
-            "--scale, --fullscreen, --start-at and --frame-times are for the window, not "
-            "--headless");
+            "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for "
+            "the window, not --headless");
     }
     return result;
 }

@@ -19,6 +19,16 @@ class ScriptedKeys {
         }
     }
 
+    // A key typed as `frame` begins joins the schedule, after the ones of its frame; the keys
+    // scheduled for later frames belonged to another future and are dropped.
+    void type(uint32_t frame, uint8_t scan_code) {
+        schedule_.drop_after(frame);
+        schedule_.add({frame, scan_code});
+    }
+    // From the first event again, for a new run of the same timeline.
+    void rewind() { next_ = 0; }
+    const KeySchedule& schedule() const { return schedule_; }
+
   private:
     KeySchedule schedule_;
     size_t next_ = 0;
