@@ -53,6 +53,14 @@ constexpr std::optional<uint32_t> first_frame_of(std::string_view scene) {
     return std::nullopt;
 }
 
+// A scene's place in kScenes; a name that is no scene does not compile where a constant is
+// needed.
+consteval uint8_t scene_number(std::string_view scene) {
+    for (uint8_t number = 0; number < kScenes.size(); ++number)
+        if (kScenes[number].name == scene) return number;
+    throw "no such scene";
+}
+
 // Frames of a whole run without Escape.
 inline constexpr uint32_t kFramesOfWholeRun = [] {
     uint32_t total = 0;
