@@ -16,11 +16,21 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 960;  // scale 2
 
 struct Picture {
-    std::vector<uint8_t> rgb = std::vector<uint8_t>(kWidth * kHeight * 3, 0);
-    RgbCanvas canvas() { return {rgb, kWidth, kHeight}; }
+    // Blue high, red low: the drawing must go by the canvas's shifts.
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0);
+    RgbCanvas canvas() {
+        return {.pixels = pixels,
+                .width = kWidth,
+                .height = kHeight,
+                .pitch = kWidth,
+                .red_shift = 0,
+                .green_shift = 8,
+                .blue_shift = 16};
+    }
     std::array<uint8_t, 3> at(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-        return {p[0], p[1], p[2]};
+        const uint32_t p = pixels[static_cast<size_t>(y) * kWidth + x];
+        return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
+                static_cast<uint8_t>(p >> 16)};
     }
 };
 

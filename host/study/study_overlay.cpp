@@ -37,10 +37,10 @@ Layout layout_of(int width, int height) {
 void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour) {
     const int x0 = std::max(x, 0), x1 = std::min(x + w, canvas.width);
     const int y0 = std::max(y, 0), y1 = std::min(y + h, canvas.height);
+    const uint32_t pixel = canvas.pixel(colour[0], colour[1], colour[2]);
     for (int row = y0; row < y1; ++row) {
-        uint8_t* out = &canvas.pixels[(static_cast<size_t>(row) * canvas.width + x0) * 3];
-        for (int column = x0; column < x1; ++column, out += 3)
-            std::copy(colour, colour + 3, out);
+        uint32_t* out = &canvas.pixels[static_cast<size_t>(row) * canvas.pitch];
+        std::fill(out + x0, out + x1, pixel);
     }
 }
 
@@ -49,9 +49,9 @@ void shade(RgbCanvas& canvas, int x, int y, int w, int h) {
     const int x0 = std::max(x, 0), x1 = std::min(x + w, canvas.width);
     const int y0 = std::max(y, 0), y1 = std::min(y + h, canvas.height);
     for (int row = y0; row < y1; ++row) {
-        uint8_t* out = &canvas.pixels[(static_cast<size_t>(row) * canvas.width + x0) * 3];
-        for (int i = 0; i < (x1 - x0) * 3; ++i)
-            out[i] = static_cast<uint8_t>(out[i] / 4);
+        uint32_t* out = &canvas.pixels[static_cast<size_t>(row) * canvas.pitch];
+        for (int column = x0; column < x1; ++column)
+            out[column] = (out[column] >> 2) & 0x3F3F3F3Fu;  // every byte a quarter
     }
 }
 

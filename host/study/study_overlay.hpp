@@ -31,11 +31,20 @@ const char* video_mode_name(const VirtualPc& pc);
 // mm:ss.hh of frame k, that is of (k - 1) / 70.086 seconds. `text` holds at least 12 bytes.
 void frame_time_text(uint32_t frame, char* text);
 
-// An RGB24 picture of `width` × `height`, rows packed, to draw on.
+// A picture of 32-bit pixels, `pitch` pixels a row, each channel a byte at its shift.
 struct RgbCanvas {
-    std::span<uint8_t> pixels;
+    std::span<uint32_t> pixels;
     int width = 0;
     int height = 0;
+    int pitch = 0;
+    int red_shift = 16;
+    int green_shift = 8;
+    int blue_shift = 0;
+
+    uint32_t pixel(uint8_t red, uint8_t green, uint8_t blue) const {
+        return uint32_t{red} << red_shift | uint32_t{green} << green_shift |
+               uint32_t{blue} << blue_shift;
+    }
 };
 
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas);
