@@ -23,24 +23,47 @@ inline constexpr uint16_t kWobbleHoldSeconds = 1;
 inline constexpr uint16_t kCreditsHoldSeconds = 8;
 inline constexpr uint16_t kFinaleHoldSeconds = 6;
 
+enum class Scene : uint8_t {
+    kOpening,
+    kTitle1,
+    kTitle2,
+    kTrail1,
+    kWobble,
+    kRotation,
+    kTrail2,
+    kFire,
+    kCredits,
+    kFinale,
+};
+
 struct SceneLength {
+    Scene scene;
     std::string_view name;
     uint32_t frames;
 };
 
 // Each scene's waits, step by step as the sequence takes them.
 inline constexpr std::array<SceneLength, 10> kScenes = {{
-    {"opening", hold_frames(kOpeningHoldSeconds) + kFadeFrames},
-    {"title_1", hold_frames(kTitleHoldSeconds) + kWipeFrames},
-    {"title_2", hold_frames(kTitleHoldSeconds) + kWipeFrames},
-    {"trail_1", kTrailFrames},
-    {"wobble", kWobbleFrames + hold_frames(kWobbleHoldSeconds) + kFadeFrames},
-    {"rotation", kRotationFrames},
-    {"trail_2", kTrailFrames},
-    {"fire", kFireFrames + kFadeFrames},
-    {"credits", hold_frames(kCreditsHoldSeconds) + kFadeFrames},
-    {"finale", kFinaleScrollFrames + hold_frames(kFinaleHoldSeconds) + kFadeFrames},
+    {Scene::kOpening, "opening", hold_frames(kOpeningHoldSeconds) + kFadeFrames},
+    {Scene::kTitle1, "title_1", hold_frames(kTitleHoldSeconds) + kWipeFrames},
+    {Scene::kTitle2, "title_2", hold_frames(kTitleHoldSeconds) + kWipeFrames},
+    {Scene::kTrail1, "trail_1", kTrailFrames},
+    {Scene::kWobble, "wobble", kWobbleFrames + hold_frames(kWobbleHoldSeconds) + kFadeFrames},
+    {Scene::kRotation, "rotation", kRotationFrames},
+    {Scene::kTrail2, "trail_2", kTrailFrames},
+    {Scene::kFire, "fire", kFireFrames + kFadeFrames},
+    {Scene::kCredits, "credits", hold_frames(kCreditsHoldSeconds) + kFadeFrames},
+    {Scene::kFinale, "finale", kFinaleScrollFrames + hold_frames(kFinaleHoldSeconds) + kFadeFrames},
 }};
+
+static_assert(
+    [] {
+        for (size_t i = 0; i < kScenes.size(); ++i) {
+            if (kScenes[i].scene != static_cast<Scene>(i)) return false;
+        }
+        return true;
+    }(),
+    "the table lists the scenes in their order");
 
 // Frame k is the k-th wait, so the opening begins on frame 1 and each scene on the frame
 // after the last of the one before. Empty for a name that is no scene.
@@ -51,14 +74,6 @@ constexpr std::optional<uint32_t> first_frame_of(std::string_view scene) {
         first += length.frames;
     }
     return std::nullopt;
-}
-
-// A scene's place in kScenes; a name that is no scene does not compile where a constant is
-// needed.
-consteval uint8_t scene_number(std::string_view scene) {
-    for (uint8_t number = 0; number < kScenes.size(); ++number)
-        if (kScenes[number].name == scene) return number;
-    throw "no such scene";
 }
 
 // Frames of a whole run without Escape.

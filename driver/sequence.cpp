@@ -14,6 +14,7 @@
 #include "effects/sprite_trail.hpp"
 #include "effects/text_finale.hpp"
 #include "effects/wobble.hpp"
+#include "platform/services.hpp"
 #include "primitives/palette.hpp"
 #include "primitives/pictures.hpp"
 
@@ -24,24 +25,13 @@ constexpr char kOpeningMessage[] = "The audience is inhaling...$";
 constexpr uint16_t kImagePosition = 768;
 constexpr uint16_t kPalettePosition = 0;
 
-constexpr uint8_t kOpeningScene = scene_number("opening");
-constexpr uint8_t kTitle1Scene = scene_number("title_1");
-constexpr uint8_t kTitle2Scene = scene_number("title_2");
-constexpr uint8_t kTrail1Scene = scene_number("trail_1");
-constexpr uint8_t kWobbleScene = scene_number("wobble");
-constexpr uint8_t kRotationScene = scene_number("rotation");
-constexpr uint8_t kTrail2Scene = scene_number("trail_2");
-constexpr uint8_t kFireScene = scene_number("fire");
-constexpr uint8_t kCreditsScene = scene_number("credits");
-constexpr uint8_t kFinaleScene = scene_number("finale");
-
-void set_mode(VirtualPc& pc, uint16_t mode) {
-    Registers r{.ax = mode};
+void set_mode(VirtualPc& pc, VideoMode mode) {
+    Registers r{.ax = service(kVideoSetMode, static_cast<uint8_t>(mode))};
     pc.int10(r);
 }
 
 void print(VirtualPc& pc, const char* message) {
-    Registers r{.ax = 0x0900, .ds_dx = message};
+    Registers r{.ax = service(kDosPrintString), .ds_dx = message};
     pc.int21(r);
 }
 
@@ -85,117 +75,123 @@ struct RunningStorage {
     RunningStorage& operator=(const RunningStorage&) = delete;
 };
 
+void next_step(DemoStorage& storage) {
+    ++storage.current_step;
+}
+
 }  // namespace
 
 SequencePosition sequence_position() {
-    return running ? running->position : SequencePosition{};
+    if (!running) return {};
+    return {running->current_scene, running->current_step};
 }
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
-    const RunningStorage published(*storage);
-    SceneState& scene = storage->scene;
-    TrailState& trail = storage->trail;
-    SequencePosition& position = storage->position;
-    // Marks where the host sees the sequence stand while the next step runs.
-    auto step = [&position](uint8_t scene) {
-        position.scene = scene;
-        ++position.step;
-    };
+    run_demo(pc, *storage);
+}
 
-    // opening
-    step(kOpeningScene);
+void run_demo(VirtualPc& pc, DemoStorage& storage) {
+    const RunningStorage published(storage);
+    SceneState& scene = storage.scene;
+    TrailState& trail = storage.trail;
+
+    storage.current_scene = Scene::kOpening;
+    next_step(storage);
     hide_cursor(pc);
-    step(kOpeningScene);
+    next_step(storage);
     print(pc, kOpeningMessage);
-    step(kOpeningScene);
+    next_step(storage);
     hold(pc, scene, kOpeningHoldSeconds);
-    step(kOpeningScene);
+    next_step(storage);
     fade_to_black(pc, scene);
-    step(kOpeningScene);
-    set_mode(pc, 0x0013);
+    next_step(storage);
+    set_mode(pc, VideoMode::kGraphics320x200);
 
-    // title_1
-    step(kTitle1Scene);
+    storage.current_scene = Scene::kTitle1;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_1, 15);
-    step(kTitle1Scene);
+    next_step(storage);
     hold(pc, scene, kTitleHoldSeconds);
-    step(kTitle1Scene);
+    next_step(storage);
     wipe(pc, scene, 0);
 
-    // title_2
-    step(kTitle2Scene);
+    storage.current_scene = Scene::kTitle2;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_2, 15);
-    step(kTitle2Scene);
+    next_step(storage);
     hold(pc, scene, kTitleHoldSeconds);
-    step(kTitle2Scene);
+    next_step(storage);
     wipe(pc, scene, 0);
 
-    // trail_1
-    step(kTrail1Scene);
+    storage.current_scene = Scene::kTrail1;
+    next_step(storage);
     clear_screen(pc);
-    step(kTrail1Scene);
+    next_step(storage);
     run_sprite_trail(pc, scene, trail, trail_palette_1, motion_slow);
 
-    // wobble: straight after the trail, no clear; row 0's first bytes keep what it left
-    step(kWobbleScene);
+    storage.current_scene = Scene::kWobble;
+    // Straight after the trail, no clear: row 0's first bytes keep what it left.
+    next_step(storage);
     wobble_picture(pc, scene, picture_block_3);
-    step(kWobbleScene);
+    next_step(storage);
     hold(pc, scene, kWobbleHoldSeconds);
-    step(kWobbleScene);
+    next_step(storage);
     fade_to_black(pc, scene);
 
-    // rotation
-    step(kRotationScene);
-    set_mode(pc, 0x0013);  // clears video memory: the rotation draws only its corner
-    step(kRotationScene);
+    storage.current_scene = Scene::kRotation;
+    // The mode set clears video memory: the rotation draws only its corner.
+    next_step(storage);
+    set_mode(pc, VideoMode::kGraphics320x200);
+    next_step(storage);
     set_palette(pc, texture_palette);
-    step(kRotationScene);
-    build_row_offsets(storage->rotation.row_offsets);
-    step(kRotationScene);
-    run_rotation(pc, scene, storage->rotation);
+    next_step(storage);
+    build_row_offsets(storage.rotation.row_offsets);
+    next_step(storage);
+    run_rotation(pc, scene, storage.rotation);
 
-    // trail_2: the trail adds onto the screen, so the last frame before it is cleared away
-    step(kTrail2Scene);
+    storage.current_scene = Scene::kTrail2;
+    // The trail adds onto the screen, so the last frame before it is cleared away.
+    next_step(storage);
     clear_screen(pc);
-    step(kTrail2Scene);
+    next_step(storage);
     run_sprite_trail(pc, scene, trail, trail_palette_2, motion_fast);
 
-    // fire
-    step(kFireScene);
+    storage.current_scene = Scene::kFire;
+    next_step(storage);
     clear_screen(pc);
-    step(kFireScene);
+    next_step(storage);
     set_palette(pc, fire_palette);
-    step(kFireScene);
-    run_fire(pc, storage->fire);
-    step(kFireScene);
+    next_step(storage);
+    run_fire(pc, storage.fire);
+    next_step(storage);
     fade_to_black(pc, scene);
-    step(kFireScene);
+    next_step(storage);
     clear_screen(pc);  // still unchained, into planes 2 and 3: never seen
-    step(kFireScene);
-    set_mode(pc, 0x0013);  // chained again for the credits
+    next_step(storage);
+    set_mode(pc, VideoMode::kGraphics320x200);  // chained again for the credits
 
-    // credits
-    step(kCreditsScene);
+    storage.current_scene = Scene::kCredits;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_4, 123);
-    step(kCreditsScene);
+    next_step(storage);
     hold(pc, scene, kCreditsHoldSeconds);
-    step(kCreditsScene);
+    next_step(storage);
     fade_to_black(pc, scene);
-    step(kCreditsScene);
+    next_step(storage);
     clear_screen(pc);
 
-    // finale
-    step(kFinaleScene);
-    set_mode(pc, 0x0003);
-    step(kFinaleScene);
+    storage.current_scene = Scene::kFinale;
+    next_step(storage);
+    set_mode(pc, VideoMode::kText80x25);
+    next_step(storage);
     run_text_finale(pc, text_picture);
-    step(kFinaleScene);
+    next_step(storage);
     hold(pc, scene, kFinaleHoldSeconds);
-    step(kFinaleScene);
+    next_step(storage);
     fade_to_black(pc, scene);
 
-    step(kFinaleScene);
+    next_step(storage);
     exit_demo(pc);
 }
 

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "driver/demo.hpp"
+#include "driver/demo_storage.hpp"
+#include "test_host.hpp"
+
 namespace retrace {
 namespace {
 
@@ -25,6 +31,28 @@ TEST(SceneTableTest, EachSceneBeginsAfterTheLastFrameOfTheOneBefore) {
     EXPECT_EQ(first_frame_of("exit"), std::nullopt);
     EXPECT_EQ(first_frame_of(""), std::nullopt);
     static_assert(first_frame_of("finale") == 4089u);
+}
+
+// A straight run: the frame on which the sequence enters each scene is the table's.
+TEST(SceneTableTest, AStraightRunEntersEachSceneOnItsFirstFrame) {
+    auto storage = std::make_unique<DemoStorage>();
+    std::vector<std::pair<Scene, uint32_t>> entered;
+    testing::TestHost host;
+    host.on_retrace = [&](VirtualPc&, uint32_t frame) {
+        if (entered.empty() || entered.back().first != storage->current_scene)
+            entered.emplace_back(storage->current_scene, frame);
+    };
+    auto pc = std::make_unique<VirtualPc>(host);
+    pc->boot_to_prompt("retrace");
+    host.start(*pc);
+    EXPECT_THROW(run_demo(*pc, *storage), ProgramExit);
+
+    EXPECT_EQ(pc->frames(), kFramesOfWholeRun);
+    ASSERT_EQ(entered.size(), kScenes.size());
+    for (size_t i = 0; i < kScenes.size(); ++i) {
+        EXPECT_EQ(entered[i].first, kScenes[i].scene) << kScenes[i].name;
+        EXPECT_EQ(entered[i].second, first_frame_of(kScenes[i].name)) << kScenes[i].name;
+    }
 }
 
 }  // namespace

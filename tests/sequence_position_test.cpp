@@ -11,13 +11,13 @@ namespace retrace {
 namespace {
 
 // The scene a frame lies in by the table's lengths.
-uint8_t scene_by_table(uint32_t frame) {
+Scene scene_by_table(uint32_t frame) {
     uint32_t first = 1;
-    for (uint8_t number = 0; number < kScenes.size(); ++number) {
-        first += kScenes[number].frames;
-        if (frame < first) return number;
+    for (const SceneLength& scene : kScenes) {
+        first += scene.frames;
+        if (frame < first) return scene.scene;
     }
-    return static_cast<uint8_t>(kScenes.size());
+    return Scene::kFinale;
 }
 
 TEST(SequencePosition, EveryFrameLiesInTheSceneTheTableGivesIt) {
@@ -45,8 +45,8 @@ TEST(SequencePosition, EscapeInTheFireMovesOnToTheFade) {
                                  if (frame == fire + 20) in_fire = sequence_position();
                                  if (frame == fire + 23) after = sequence_position();
                              });
-    EXPECT_EQ(in_fire.scene, scene_number("fire"));
-    EXPECT_EQ(after.scene, scene_number("fire"));
+    EXPECT_EQ(in_fire.scene, Scene::kFire);
+    EXPECT_EQ(after.scene, Scene::kFire);
     EXPECT_GT(after.step, in_fire.step) << "the fade after the fire is the next step";
 }
 

@@ -21,7 +21,6 @@ ContentArea content_area(int width, int height) {
 
 FrameScaler::FrameScaler(int width, int height)
     : width_(width),
-      height_(height),
       area_(content_area(width, height)),
       rgb_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0),
       source_column_(static_cast<size_t>(area_.width), 0) {}

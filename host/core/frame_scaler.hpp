@@ -31,8 +31,6 @@ class FrameScaler {
     // as the shots do. The result stays valid until the next call.
     std::span<const uint8_t> scale(const IndexedFrame& frame);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
     const ContentArea& area() const { return area_; }
 
   private:
@@ -40,7 +38,6 @@ class FrameScaler {
     void build_row(const IndexedFrame& frame, int source_y, uint8_t* out) const;
 
     int width_;
-    int height_;
     ContentArea area_;
     std::vector<uint8_t> rgb_;
     std::vector<uint16_t> source_column_;  // per content column

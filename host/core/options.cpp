@@ -1,9 +1,12 @@
 // Command-line parsing: every option of the contract, with one clear line for each mistake.
 #include "host/core/options.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
-#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -34,7 +37,7 @@ bool parse_time(std::string_view text, DosTime& time) {
            parse_two_digits(text.substr(9, 2), 99, time.hundredths);
 }
 
-// The whole of a --keys file, or empty when it cannot be read.
+// The whole of a --keys file, or nothing when it cannot be read.
 std::optional<std::string> read_text_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
@@ -51,156 +54,183 @@ bool parse_size(std::string_view text, int& width, int& height) {
            height <= 4320 && width % 2 == 0 && height % 2 == 0;
 }
 
+// A value the option does not take: the whole message for the user.
+struct Refused {
+    std::string message;
+};
+
+std::string scene_names() {
+    std::string names;
+    for (const SceneLength& scene : kScenes)
+        names += (names.empty() ? "" : " ") + std::string(scene.name);
+    return names;
+}
+
+// The whole command line, described once: the parser and --help both come from here.
+class Parser {
+  public:
+    explicit Parser(Options& o)
+        : app_("Plays the retrace demo in a window, paced at the VGA refresh of 70.086 Hz.",
+               "retrace") {
+        app_.set_help_flag();
+        app_.allow_extras();
+        app_.footer(
+            "Scenes: " + scene_names() +
+            "\nEscape held from the start: --key 0:01.\n"
+            "In the window: Alt+Enter fullscreen, F12 saves a screenshot, F9 studies the run "
+            "(see README), Escape leaves the demo.");
+        flag("--headless", o.headless, "no window; a virtual clock, as fast as the machine allows");
+        value("--time", "HH:MM:SS.hh",
+              "the DOS time of day the program reads (default: local time)",
+              [&o](const std::string& v) {
+                  DosTime time;
+                  if (!parse_time(v, time)) refuse("--time wants HH:MM:SS.hh, not '" + v + "'");
+                  o.time = time;
+              });
+        value("--key", "FRAME:CODE",
+              "scan code CODE (two hex digits) reaches port 60h as frame FRAME begins; repeatable",
+              [&o](const std::string& v) {
+                  KeyEvent event;
+                  if (!parse_key_event(v, event))
+                      refuse("--key wants FRAME:CODE such as 120:01, not '" + v + "'");
+                  o.keys.add(event);
+              });
+        value("--keys", "FILE", "FRAME:CODE lines, each as if given by --key",
+              [&o](const std::string& v) {
+                  const std::optional<std::string> text = read_text_file(v);
+                  if (!text) refuse("--keys cannot read '" + v + "'");
+                  if (const std::string error = parse_key_lines(*text, o.keys); !error.empty())
+                      refuse("--keys '" + v + "': " + error);
+              });
+        value(
+            "--shot", "LIST", "write frames as PNG: numbers and ranges (1,300-310) or all",
+            [&o](const std::string& v) {
+                if (!o.shots.parse(v))
+                    refuse("--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
+                           v + "'");
+            });
+        value("--shot-dir", "DIR", "where shots go (default .), named frame-NNNNN.png",
+              [&o](const std::string& v) {
+                  o.shot_dir = not_empty("--shot-dir needs a directory", v);
+              });
+        flag("--stats", o.stats, "print frames=N polls=P exit=C on stderr at the end");
+        value("--record", "FILE", "encode every frame into FILE through ffmpeg (.mp4 or .mkv)",
+              [&o](const std::string& v) {
+                  o.record_file = not_empty("--record needs a file name", v);
+              });
+        value("--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
+              [&o](const std::string& v) {
+                  if (!parse_size(v, o.record_width, o.record_height))
+                      refuse(
+                          "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
+                          v + "'");
+              });
+        value("--scale", "N", "initial window size, N times 320x240", [&o](const std::string& v) {
+            if (!parse_int(v, o.scale) || o.scale < 1 || o.scale > 16)
+                refuse("--scale wants a whole number from 1 to 16, not '" + v + "'");
+        });
+        flag("--fullscreen", o.fullscreen, "start in fullscreen (Alt+Enter toggles it)");
+        value("--start-at", "SCENE",
+              "run unseen until SCENE (see below) begins, then play in real time",
+              [&o](const std::string& v) {
+                  if (!first_frame_of(v))
+                      refuse("--start-at wants a scene name (see --help), not '" + v + "'");
+                  o.start_at = v;
+              });
+        value("--refresh", "vga|display", "pace retraces at 70.086 Hz (default) or by the display",
+              [&o](const std::string& v) {
+                  if (v == "vga") {
+                      o.refresh = RefreshPacing::kVga;
+                  } else if (v == "display") {
+                      o.refresh = RefreshPacing::kDisplay;
+                  } else {
+                      refuse("--refresh wants vga or display, not '" + v + "'");
+                  }
+              });
+        flag("--exit-at-end", o.exit_at_end,
+             "do not keep the final DOS screen open after the program ends");
+        value("--frame-times", "FILE", "write when each real-time retrace began and was presented",
+              [&o](const std::string& v) {
+                  o.frame_times_file = not_empty("--frame-times needs a file name", v);
+              });
+        value("--keys-out", "FILE", "write the keys the window run delivered as FRAME:CODE lines",
+              [&o](const std::string& v) {
+                  o.keys_out_file = not_empty("--keys-out needs a file name", v);
+              });
+        flag("--study", o.study, "start paused on frame 1 in study mode (F9 in the window)");
+        flag("-h,--help", o.help, "show this help");
+        flag("--version", o.version, "show the version");
+    }
+
+    std::string help() const { return app_.help(); }
+
+    // Parses `arguments`; the error for the user, empty when the command line is good.
+    std::string parse(const std::vector<std::string>& arguments) {
+        for (const std::string& argument : arguments) {
+            const size_t equals = argument.find('=');
+            if (equals != std::string::npos && flags_.contains(argument.substr(0, equals)))
+                return argument.substr(0, equals) + " takes no value";
+        }
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const Refused& refused) {
+            return refused.message;
+        } catch (const CLI::ArgumentMismatch& error) {
+            // "--time: 1 required HH:MM:SS.hh missing": the option is the text before the colon.
+            const std::string what = error.what();
+            return what.substr(0, what.find(':')) + " needs a value";
+        } catch (const CLI::ParseError& error) {
+            return error.what();
+        }
+        if (const auto extras = app_.remaining(); !extras.empty())
+            return "unknown option '" + extras.front() + "' (see --help)";
+        return {};
+    }
+
+  private:
+    [[noreturn]] static void refuse(const std::string& message) { throw Refused{message}; }
+    static const std::string& not_empty(const char* message, const std::string& value) {
+        if (value.empty()) refuse(message);
+        return value;
+    }
+
+    void flag(const std::string& names, bool& target, const std::string& description) {
+        CLI::Option* option = app_.add_flag(names, target, description)->disable_flag_override();
+        for (const std::string& name : option->get_lnames())
+            flags_.insert("--" + name);
+    }
+    // Each value is checked as it is met, so the first mistake on the line is the one named.
+    void value(const std::string& name, const std::string& placeholder,
+               const std::string& description, std::function<void(const std::string&)> take) {
+        app_.add_option_function<std::string>(name, std::move(take), description)
+            ->type_name(placeholder)
+            ->trigger_on_parse()
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+
+    CLI::App app_;
+    std::set<std::string> flags_;
+};
+
 }  // namespace
 
 std::string usage_text() {
-    return "usage: retrace [options]\n"
-           "Plays the retrace demo in a window, paced at the VGA refresh of 70.086 Hz.\n"
-           "\n"
-           "  --headless             no window; a virtual clock, as fast as the machine allows\n"
-           "  --time HH:MM:SS.hh     the DOS time of day the program reads (default: local time)\n"
-           "  --key FRAME:CODE       scan code CODE (two hex digits) arrives on port 60h as frame\n"
-           "                         FRAME begins; 0:01 holds Escape from the start; repeatable\n"
-           "  --shot LIST            write frames as PNG: numbers and ranges (1,300-310) or all\n"
-           "  --shot-dir DIR         where shots go (default .), named frame-NNNNN.png\n"
-           "  --stats                print frames=N polls=P exit=C on stderr at the end\n"
-           "  --record FILE          encode every frame into FILE through ffmpeg (.mp4 or .mkv)\n"
-           "  --record-size WxH      size of the recorded picture (default 1600x1200)\n"
-           "  --scale N              initial window size, N times 320x240\n"
-           "  --fullscreen           start in fullscreen (Alt+Enter toggles it)\n"
-           "  --start-at SCENE       run unseen until SCENE begins, then play in real time:\n"
-           "                         opening title_1 title_2 trail_1 wobble rotation trail_2\n"
-           "                         fire credits finale\n"
-           "  --refresh vga|display  pace retraces at 70.086 Hz (default) or by the display\n"
-           "  --exit-at-end          do not keep the final DOS screen open after the program ends\n"
-           "  --frame-times FILE     write when each real-time retrace began and was presented\n"
-           "  --keys FILE            FRAME:CODE lines, each as if given by --key\n"
-           "  --keys-out FILE        write the keys the window run delivered as FRAME:CODE lines\n"
-           "  --study                start paused on frame 1 in study mode (F9 in the window)\n"
-           "  --help                 show this help\n"
-           "  --version              show the version\n"
-           "\n"
-           "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the demo.\n";
+    Options unused;
+    return Parser(unused).help();
 }
 
 OptionsResult parse_options(const std::vector<std::string>& arguments) {
     OptionsResult result;
     Options& o = result.options;
-    auto fail = [&](const std::string& why) {
-        result.error = why;
-        return result;
-    };
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::string value;
-        bool has_inline_value = false;
-        if (const size_t equals = name.find('=');
-            name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            has_inline_value = true;
-        }
-        auto take_value = [&]() {
-            if (has_inline_value) return true;
-            if (i + 1 >= arguments.size()) {
-                result.error = name + " needs a value";
-                return false;
-            }
-            value = arguments[++i];
-            return true;
-        };
-        const bool is_flag = name == "--headless" || name == "--stats" || name == "--fullscreen" ||
-                             name == "--exit-at-end" || name == "--study" || name == "--help" ||
-                             name == "--version";
-        if (is_flag && has_inline_value) return fail(name + " takes no value");
-        if (name == "--headless") {
-            o.headless = true;
-        } else if (name == "--stats") {
-            o.stats = true;
-        } else if (name == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (name == "--exit-at-end") {
-            o.exit_at_end = true;
-        } else if (name == "--study") {
-            o.study = true;
-        } else if (name == "--help" || name == "-h") {
-            o.help = true;
-        } else if (name == "--version") {
-            o.version = true;
-        } else if (name == "--time") {
-            if (!take_value()) return result;
-            DosTime time;
-            if (!parse_time(value, time))
-                return fail("--time wants HH:MM:SS.hh, not '" + value + "'");
-            o.time = time;
-        } else if (name == "--key") {
-            if (!take_value()) return result;
-            KeyEvent event;
-            if (!parse_key_event(value, event))
-                return fail("--key wants FRAME:CODE such as 120:01, not '" + value + "'");
-            o.keys.add(event);
-        } else if (name == "--keys") {
-            if (!take_value()) return result;
-            const std::optional<std::string> text = read_text_file(value);
-            if (!text) return fail("--keys cannot read '" + value + "'");
-            if (const std::string error = parse_key_lines(*text, o.keys); !error.empty())
-                return fail("--keys '" + value + "': " + error);
-        } else if (name == "--keys-out") {
-            if (!take_value()) return result;
-            if (value.empty()) return fail("--keys-out needs a file name");
-            o.keys_out_file = value;
-        } else if (name == "--shot") {
-            if (!take_value()) return result;
-            if (!o.shots.parse(value))
-                return fail(
-                    "--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
-                    value + "'");
-        } else if (name == "--shot-dir") {
-            if (!take_value()) return result;
-            if (value.empty()) return fail("--shot-dir needs a directory");
-            o.shot_dir = value;
-        } else if (name == "--record") {
-            if (!take_value()) return result;
-            if (value.empty()) return fail("--record needs a file name");
-            o.record_file = value;
-        } else if (name == "--record-size") {
-            if (!take_value()) return result;
-            if (!parse_size(value, o.record_width, o.record_height)) {
-                return fail(
-                    "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
-                    value + "'");
-            }
-        } else if (name == "--scale") {
-            if (!take_value()) return result;
-            if (!parse_int(value, o.scale) || o.scale < 1 || o.scale > 16)
-                return fail("--scale wants a whole number from 1 to 16, not '" + value + "'");
-        } else if (name == "--start-at") {
-            if (!take_value()) return result;
-            if (!first_frame_of(value))
-                return fail("--start-at wants a scene name (see --help), not '" + value + "'");
-            o.start_at = value;
-        } else if (name == "--frame-times") {
-            if (!take_value()) return result;
-            if (value.empty()) return fail("--frame-times needs a file name");
-            o.frame_times_file = value;
-        } else if (name == "--refresh") {
-            if (!take_value()) return result;
-            if (value == "vga") {
-                o.refresh = RefreshPacing::kVga;
-            } else if (value == "display") {
-                o.refresh = RefreshPacing::kDisplay;
-            } else {
-                return fail("--refresh wants vga or display, not '" + value + "'");
-            }
-        } else {
-            return fail("unknown option '" + arguments[i] + "' (see --help)");
-        }
-    }
+    result.error = Parser(o).parse(arguments);
+    if (!result.error.empty()) return result;
     if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||
                        !o.frame_times_file.empty() || !o.keys_out_file.empty() || o.study)) {
-        return fail(
+        result.error =
             "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for "
-            "the window, not --headless");
+            "the window, not --headless";
     }
     return result;
 }

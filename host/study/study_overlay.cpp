@@ -112,12 +112,9 @@ void draw_scrub_bar(RgbCanvas& canvas, int scale, const OverlayFacts& facts) {
     fill(canvas, x_of(facts.frame) - scale, y - 3 * scale, 3 * scale, 6 * scale, kYellow);
 }
 
-// The frames before a scene in a run without Escape.
-uint32_t scene_first_frame(uint8_t scene) {
-    uint32_t first = 1;
-    for (uint8_t number = 0; number < scene && number < kScenes.size(); ++number)
-        first += kScenes[number].frames;
-    return first;
+// The first frame of a scene in a run without Escape.
+uint32_t scene_first_frame(Scene scene) {
+    return *first_frame_of(kScenes[static_cast<size_t>(scene)].name);
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ void frame_time_text(uint32_t frame, char* text) {
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     const Layout at = layout_of(canvas.width, canvas.height);
     const int s = at.scale;
-    const SceneLength& scene = kScenes[std::min<size_t>(facts.scene, kScenes.size() - 1)];
+    const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
     const uint32_t first = scene_first_frame(facts.scene);
     const uint32_t in_scene = facts.frame >= first ? facts.frame - first + 1 : 1;
     char time[12];

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "driver/scene_table.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -13,7 +14,7 @@ namespace retrace {
 struct OverlayFacts {
     uint32_t frame = 1;
     uint32_t total = 1;  // the last frame known so far
-    uint8_t scene = 0;   // its place in kScenes
+    Scene scene = Scene::kOpening;
     uint16_t step = 0;
     const char* video_mode = "";
     uint64_t polls = 0;
