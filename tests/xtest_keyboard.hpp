@@ -34,10 +34,12 @@ class XTestKeyboard {
 
     bool works() const { return display_ != nullptr; }
 
-    // One press and release of the key with X keysym `keysym`, Shift held if asked.
+    // One press and release of the key with X keysym `keysym`, Shift held if asked. The key
+    // stays down for a few retraces, as a finger holds it.
     void tap(unsigned long keysym, bool shift = false) {
         if (shift) send(kShiftL, true);
         send(keysym, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
         send(keysym, false);
         if (shift) send(kShiftL, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -49,6 +51,7 @@ class XTestKeyboard {
 
     static constexpr unsigned long kShiftL = 0xFFE1;
     static constexpr unsigned long kReturn = 0xFF0D;
+    static constexpr unsigned long kEscape = 0xFF1B;
     static constexpr unsigned long kF9 = 0xFFC6;
     static constexpr unsigned long kF12 = 0xFFC9;
 

@@ -187,5 +187,29 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     EXPECT_EQ(result->err.find("polls="), result->err.rfind("polls=")) << "stats once";
 }
 
+TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
+    SpawnedRetrace run({"--start-at", "fire", "--time", "21:07:45.10", "--scale", "2",
+                        "--exit-at-end", "--stats", "--keys-out", "typed.txt"},
+                       environment(), scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    keyboard.tap(testing::XTestKeyboard::kEscape);  // leaves the fire early
+    const auto window = run.wait_for(90s);
+    ASSERT_TRUE(window) << "did not end";
+    ASSERT_EQ(window->exit_code, 0) << window->err;
+
+    const std::string typed = testing::read_file(scratch_.path() / "typed.txt");
+    EXPECT_NE(typed.find(":01\n"), std::string::npos) << "Escape going down: " << typed;
+    const auto replay = testing::run_retrace(
+        {"--headless", "--time", "21:07:45.10", "--stats", "--keys", "typed.txt"}, scratch_.path());
+    EXPECT_EQ(replay.exit_code, 0);
+    EXPECT_EQ(replay.err, window->err) << "the same frames and polls";
+    const auto untouched =
+        testing::run_retrace({"--headless", "--time", "21:07:45.10", "--stats"}, scratch_.path());
+    EXPECT_NE(untouched.err, window->err) << "the Escape made a difference: " << typed;
+}
+
 }  // namespace
 }  // namespace retrace
