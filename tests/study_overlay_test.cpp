@@ -100,6 +100,26 @@ TEST(StudyOverlay, SwatchUnderThePointer) {
     })) << "every entry has one cell of the same size";
 }
 
+TEST(StudyOverlay, ThePointedEntryIsWrittenBelowTheGridWithinTheCanvas) {
+    DacEntries dac{};
+    dac.fill(63);
+    for (const int width : {640, 641, 1279, kWidth}) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * kHeight, 0);
+        OverlayFacts facts;
+        facts.dac = &dac;
+        facts.pointed_entry = 255;
+        draw_overlay(facts, {.pixels = pixels, .width = width, .height = kHeight, .pitch = width});
+        int lit_below_grid = 0;
+        int bottom_of_grid = 0;
+        for (int y = 0; y < kHeight / 2; ++y)
+            if (swatch_at(width - 20, y, width, kHeight)) bottom_of_grid = y;
+        for (int y = bottom_of_grid + 1; y < bottom_of_grid + 40; ++y)
+            for (int x = width / 2; x < width; ++x)
+                lit_below_grid += pixels[static_cast<size_t>(y) * width + x] == 0xFFFFFF;
+        EXPECT_GT(lit_below_grid, 0) << width;
+    }
+}
+
 TEST(StudyOverlay, FirstLineIsDrawnInTheProjectFont) {
     Picture picture;
     OverlayFacts facts;

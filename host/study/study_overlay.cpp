@@ -37,6 +37,7 @@ Layout layout_of(int width, int height) {
 void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour) {
     const int x0 = std::max(x, 0), x1 = std::min(x + w, canvas.width);
     const int y0 = std::max(y, 0), y1 = std::min(y + h, canvas.height);
+    if (x0 >= x1) return;
     const uint32_t pixel = canvas.pixel(colour[0], colour[1], colour[2]);
     for (int row = y0; row < y1; ++row) {
         uint32_t* out = &canvas.pixels[static_cast<size_t>(row) * canvas.pitch];
@@ -82,9 +83,8 @@ void draw_swatches(RgbCanvas& canvas, const Layout& at, const OverlayFacts& fact
     }
     if (facts.pointed_entry) {
         const uint8_t* c = &(*facts.dac)[*facts.pointed_entry * 3];
-        char line[40];
-        std::snprintf(line, sizeof line, "entry %3u: %2u,%2u,%2u", *facts.pointed_entry, c[0], c[1],
-                      c[2]);
+        char line[40];  // at most 13 characters: as wide as the grid
+        std::snprintf(line, sizeof line, "%u: %u,%u,%u", *facts.pointed_entry, c[0], c[1], c[2]);
         const int y = at.grid_y + 16 * at.cell + s;
         shade(canvas, at.grid_x, y - s, 16 * at.cell, (kGlyph + 2) * s);
         draw_text(canvas, at.grid_x, y, s, line);

@@ -9,7 +9,8 @@ namespace retrace {
 
 bool StudySession::seen(const VirtualPc& pc, uint32_t frame) {
     last_frame_ = frame;
-    previous_dac_ = frame <= 1 ? DacEntries{} : dac_;
+    // Frame 1 has no frame before it, so nothing counts as changed.
+    previous_dac_ = frame <= 1 ? pc.dac().entries() : dac_;
     dac_ = pc.dac().entries();
     if (walking_to_dac_change_) {
         if (dac_ == walk_from_) return false;

@@ -27,7 +27,7 @@ class StudySession {
     // The program ended after the last frame seen; a target past it settles there.
     void ended();
 
-    // The DAC as retrace `frame` began, and as the one before began (all zero before frame 1).
+    // The DAC as retrace `frame` began, and as the one before began (frame 1's own for frame 1).
     const DacEntries& dac() const { return dac_; }
     const DacEntries& previous_dac() const { return previous_dac_; }
 

@@ -209,6 +209,7 @@ WindowInput SdlWindow::pump(std::vector<uint8_t>& codes) {
             handle_key(event, input, codes);
         } else if (event.type == SDL_WINDOWEVENT) {
             needs_redraw_ = true;
+            input.window_changed = true;
         } else if (event.type == SDL_MOUSEMOTION) {
             pointer_x_ = event.motion.x;
             pointer_y_ = event.motion.y;

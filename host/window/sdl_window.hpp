@@ -31,6 +31,7 @@ struct WindowInput {
     bool key_pressed = false;  // a key went down that reaches the program
     bool host_key = false;     // a key went down that the host's key filter took
     bool pointer_moved = false;
+    bool window_changed = false;  // shown, resized or uncovered: draw it again
 };
 
 // Offered each key going down (and its repeats) before the program sees it: true keeps the

@@ -85,7 +85,7 @@ void WindowFrontEnd::hold(uint32_t frame) {
         if (input.quit) throw RunClosed{};
         if (input.screenshot) save_frame_on_screen();
         answer_requests();
-        if (input.host_key || input.pointer_moved) present_on_screen(true);
+        if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen(true);
         if (study_.holding(frame)) window_.wait_for_event(10);
     }
 }
