@@ -10,7 +10,6 @@ namespace retrace {
 namespace {
 
 constexpr uint32_t kShiftStep = 10;
-constexpr uint32_t kMaxTypedDigits = 7;
 
 // 1..9 then 0, on the main row and the keypad alike; -1 for any other key.
 int digit_of(HidUsage key) {
@@ -60,7 +59,7 @@ uint32_t StudyController::scene_start_after(uint32_t frame) const {
 }
 
 void StudyController::type_digit(uint32_t digit) {
-    if (typed_ < 1'000'000) typed_ = typed_ * 10 + digit;
+    if (typed_ < 1'000'000) typed_ = typed_ * 10 + digit;  // far past any run, still no overflow
 }
 
 bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {

@@ -68,14 +68,14 @@ void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
     facts_.previous_dac = &study_.previous_dac();
 }
 
-void WindowFrontEnd::present_on_screen(bool always) {
+void WindowFrontEnd::present_on_screen() {
     const StudyController& controller = study_.controller();
     facts_.paused = controller.paused();
     facts_.typed_frame = controller.typing_frame()
                              ? std::optional<uint32_t>(controller.typed_frame())
                              : std::nullopt;
     facts_.pointed_entry = window_.pointed_swatch();
-    window_.present(*frame_, always, controller.overlay_shown() ? &facts_ : nullptr);
+    window_.present(*frame_, true, controller.overlay_shown() ? &facts_ : nullptr);
 }
 
 void WindowFrontEnd::hold(uint32_t frame) {
@@ -85,7 +85,7 @@ void WindowFrontEnd::hold(uint32_t frame) {
         if (input.quit) throw RunClosed{};
         if (input.screenshot) save_frame_on_screen();
         answer_requests();
-        if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen(true);
+        if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen();
         if (study_.holding(frame)) window_.wait_for_event(10);
     }
 }

@@ -36,7 +36,7 @@ class WindowFrontEnd : public FrontEnd {
     void show(VirtualPc& pc, uint32_t frame);
     // Study mode keeps `frame` on screen until its keys move on; the overlay follows them.
     void hold(uint32_t frame);
-    void present_on_screen(bool always);
+    void present_on_screen();
     void note_facts(const VirtualPc& pc, uint32_t frame);
     void answer_requests();
     // Handles the desktop's events; returns whether a key went down for the program.
