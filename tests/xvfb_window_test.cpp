@@ -205,10 +205,13 @@ TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
     const auto replay = testing::run_retrace(
         {"--headless", "--time", "21:07:45.10", "--stats", "--keys", "typed.txt"}, scratch_.path());
     EXPECT_EQ(replay.exit_code, 0);
-    EXPECT_EQ(replay.err, window->err) << "the same frames and polls";
+    // The first line: under the leak checker the window's stderr ends with its suppressions.
+    const auto stats = [](const std::string& err) { return err.substr(0, err.find('\n')); };
+    EXPECT_EQ(stats(replay.err), stats(window->err)) << "the same frames and polls";
     const auto untouched =
         testing::run_retrace({"--headless", "--time", "21:07:45.10", "--stats"}, scratch_.path());
-    EXPECT_NE(untouched.err, window->err) << "the Escape made a difference: " << typed;
+    EXPECT_NE(stats(untouched.err), stats(window->err))
+        << "the Escape made a difference: " << typed;
 }
 
 }  // namespace
