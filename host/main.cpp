@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("retrace %s\n", RETRACE_VERSION);
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
 #ifndef RETRACE_HAS_WINDOW
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return refuse("this build has no window; use --headless (with --shot or --record)");
 #endif
 
-    ShotWriter shots(options.shots, options.shot_dir);
+    ShotWriter shots(options.shots, options.shot_dir.value_or("."));
     std::vector<FrameOutput*> outputs{&shots};
 #ifdef RETRACE_HAS_RECORDER
     std::optional<Recording> recording;

@@ -1,6 +1,7 @@
 // P in study mode: the DAC saved as a GIMP palette beside the screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -41,8 +42,11 @@ TEST(PaletteFile, EveryEntryReadsBackAsItsEightBitColour) {
 
 TEST(PaletteFile, AnUnwritableFolderIsAnErrorWithNothingLeft) {
     testing::TempDir dir;
-    EXPECT_THROW(save_palette({}, 1, dir.path() / "missing"), HostError);
-    EXPECT_EQ(dir.entries(), 0u);
+    std::ofstream(dir.path() / "file") << "not a folder";
+    EXPECT_THROW(save_palette({}, 1, dir.path() / "file" / "palettes"), HostError);
+    EXPECT_EQ(dir.entries(), 1u);
+    const auto made = save_palette({}, 1, dir.path() / "new" / "folder");
+    EXPECT_TRUE(std::filesystem::exists(made)) << "the folder is made on first use, as for F12";
 }
 
 }  // namespace

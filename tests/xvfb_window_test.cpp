@@ -140,7 +140,8 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     DecodedPng reference;
     ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-00298.png").string(), reference));
 
-    SpawnedRetrace run({"--study", "--time", "21:07:45.10", "--scale", "2", "--stats"},
+    SpawnedRetrace run({"--study", "--time", "21:07:45.10", "--scale", "2", "--stats", "--shot-dir",
+                        scratch_.path().string()},
                        environment(), scratch_.path());
     testing::XTestKeyboard keyboard(display_.name());
     if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
@@ -157,7 +158,7 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     keyboard.tap(',', true);  // 298
     keyboard.tap(testing::XTestKeyboard::kF12);
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (run.err_so_far().find("saved retrace-0001.png") == std::string::npos &&
+    while (run.err_so_far().find("retrace-0001.png") == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(20ms);
     }

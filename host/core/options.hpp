@@ -19,7 +19,7 @@ struct Options {
     std::optional<DosTime> time;
     KeySchedule keys;
     FrameList shots;
-    std::string shot_dir = ".";
+    std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
     int record_width = 1600;
@@ -43,5 +43,6 @@ struct OptionsResult {
 
 OptionsResult parse_options(const std::vector<std::string>& arguments);
 std::string usage_text();
+std::string version_text();
 
 }  // namespace retrace

@@ -36,8 +36,23 @@ std::filesystem::path free_screenshot_path(const std::filesystem::path& director
     }
 }
 
+namespace {
+
+// The folder is made on first use.
+void make_screenshot_folder(const std::filesystem::path& directory) {
+    if (directory.empty())
+        throw HostError{"no folder for screenshots: HOME is not set (--shot-dir names one)"};
+    std::error_code created;
+    std::filesystem::create_directories(directory, created);
+    if (created)
+        throw HostError{"cannot create '" + directory.string() + "': " + created.message()};
+}
+
+}  // namespace
+
 std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
                                       const std::filesystem::path& directory) {
+    make_screenshot_folder(directory);
     scale_for_screenshot(frame, image);
     const std::filesystem::path path = free_screenshot_path(directory);
     std::string error;
@@ -51,6 +66,7 @@ std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage
 
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
                                    const std::filesystem::path& directory) {
+    make_screenshot_folder(directory);
     const std::filesystem::path path = free_screenshot_path(directory, ".gpl");
     std::ofstream file(path, std::ios::binary);
     file << gimp_palette_text(dac, frame);
