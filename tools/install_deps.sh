@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake python3 clang-format-14 libsdl2-dev libpng-dev libcli11-dev libgtest-dev
-          libbenchmark-dev ffmpeg xvfb imagemagick help2man man-db lintian desktop-file-utils appstream
+          libbenchmark-dev ffmpeg xvfb libxtst6 imagemagick help2man man-db lintian desktop-file-utils appstream
           dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
