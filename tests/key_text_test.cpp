@@ -49,24 +49,29 @@ TEST(KeyText, ABadLineIsNamedAndNothingIsAdded) {
     }
 }
 
-TEST(KeyText, ATypedKeyDropsTheLaterKeysOfTheOldTimeline) {
-    KeySchedule old;
-    for (const KeyEvent event : {KeyEvent{10, 0x01}, {20, 0x81}, {20, 0x1E}, {30, 0x01}})
-        old.add(event);
-    ScriptedKeys keys(old);
+TEST(KeyText, ATypedKeyDropsTheLaterTypedKeysOfTheOldTimeline) {
+    KeySchedule scheduled;
+    for (const KeyEvent event : {KeyEvent{10, 0x01}, {20, 0x81}, {30, 0x01}})
+        scheduled.add(event);
+    ScriptedKeys keys(scheduled);
     KeyboardPort port;
+    keys.type(15, 0x1E);
+    keys.type(25, 0x9E);  // typed, then left by going back to frame 20
+    keys.rewind();
     keys.deliver_due(port, 20);
     keys.type(20, 0x39);
     keys.deliver_due(port, 20);
-    EXPECT_EQ(port.read(), 0x39) << "the typed key comes after the replayed ones of its frame";
-    EXPECT_EQ(key_lines(keys.schedule()), "10:01\n20:81\n20:1E\n20:39\n");
+    EXPECT_EQ(port.read(), 0x39) << "the typed key comes after the scheduled ones of its frame";
+    EXPECT_EQ(key_lines(keys.timeline()), "10:01\n15:1E\n20:81\n20:39\n30:01\n");
 
     keys.rewind();
     KeyboardPort replay;
     keys.deliver_due(replay, 19);
-    EXPECT_EQ(replay.read(), 0x01);
-    keys.deliver_due(replay, 1000);
+    EXPECT_EQ(replay.read(), 0x1E);
+    keys.deliver_due(replay, 29);
     EXPECT_EQ(replay.read(), 0x39);
+    keys.deliver_due(replay, 1000);
+    EXPECT_EQ(replay.read(), 0x01);
 }
 
 TEST(KeyText, KeysFileActsAsRepeatedKeyOptions) {

@@ -149,7 +149,7 @@ int run_on_host(const RunSettings& settings, FrontEnd& front_end,
             }
         }
         try {
-            write_keys_out(settings.keys_out_file, memory->keys.schedule());
+            write_keys_out(settings.keys_out_file, memory->keys.timeline());
         } catch (const HostError& error) {
             return report_host_error(error);  // the outputs are whole and stay
         }
