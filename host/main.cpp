@@ -14,7 +14,7 @@
 #include "host/record/recording.hpp"
 #endif
 #ifdef RETRACE_HAS_WINDOW
-#include "host/window/window_host.hpp"
+#include "host/window/window_module_loader.hpp"
 #endif
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 #endif
 
 #ifdef RETRACE_HAS_WINDOW
-    if (!options.headless) return run_in_window(options, demo_main, outputs);
+    if (!options.headless) return run_in_window_module(options, demo_main, outputs);
 #endif
     return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
 }
