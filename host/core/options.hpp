@@ -31,6 +31,8 @@ struct Options {
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
     std::string frame_times_file;
+    std::string keys_out_file;
+    bool study = false;
     bool help = false;
     bool version = false;
 };
