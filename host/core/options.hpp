@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/frame_list.hpp"
@@ -30,6 +31,8 @@ struct Options {
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
     std::string frame_times_file;
+    std::string keys_out_file;
+    bool study = false;
     bool help = false;
     bool version = false;
 };
@@ -40,6 +43,10 @@ struct OptionsResult {
 };
 
 OptionsResult parse_options(const std::vector<std::string>& arguments);
+
+// The value of --time (HH:MM:SS.hh), for front ends that take it other than from a command
+// line (--key's is parse_key_event). False when `text` is not one.
+bool parse_time(std::string_view text, DosTime& time);
 std::string usage_text();
 std::string version_text();
 

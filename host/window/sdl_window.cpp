@@ -94,7 +94,7 @@ PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& pal
     return colours;
 }
 
-bool SdlWindow::present(const IndexedFrame& frame, bool always) {
+bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     const PixelColours colours = window_colours(*surface->format, frame.palette);
@@ -111,8 +111,19 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always) {
     } else {
         rows = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
     }
+    if (overlay) {
+        const SDL_PixelFormat& format = *surface->format;
+        draw_overlay(*overlay, {.pixels = {static_cast<uint32_t*>(surface->pixels),
+                                           static_cast<size_t>(pitch) * surface->h},
+                                .width = surface->w,
+                                .height = surface->h,
+                                .pitch = pitch,
+                                .red_shift = format.Rshift,
+                                .green_shift = format.Gshift,
+                                .blue_shift = format.Bshift});
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (needs_redraw_ || always) {
+    if (needs_redraw_ || always || overlay) {
         SDL_UpdateWindowSurface(window_);
     } else if (rows.empty()) {
         return false;
@@ -120,8 +131,19 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always) {
         const SDL_Rect changed{area.x, area.y + rows.first, area.width, rows.end - rows.first};
         SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
-    needs_redraw_ = false;
+    // The overlay covers parts of the picture and the margins: the next picture is drawn whole.
+    needs_redraw_ = overlay != nullptr;
     return true;
+}
+
+void SdlWindow::wait_for_event(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+std::optional<uint8_t> SdlWindow::pointed_swatch() const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || pointer_x_ < 0) return std::nullopt;
+    return swatch_at(pointer_x_, pointer_y_, surface->w, surface->h);
 }
 
 void SdlWindow::toggle_fullscreen() {
@@ -136,9 +158,14 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
     const SDL_Scancode key = event.key.keysym.scancode;
     if (key < 0 || key >= static_cast<int>(kKeyUsages)) return;
     const bool released = event.type == SDL_KEYUP;
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
     if (held_by_host_[key]) {
         // A host key's repeats and release are the host's as well.
-        if (released) held_by_host_[key] = false;
+        if (released) {
+            held_by_host_[key] = false;
+        } else if (host_key_filter_ && host_key_filter_(static_cast<HidUsage>(key), shift, true)) {
+            input.host_key = true;
+        }
         return;
     }
     if (!released && key == SDL_SCANCODE_F12) {
@@ -152,6 +179,12 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
         return;
     }
     // SDL's scancodes are the USB usages themselves.
+    if (!released && host_key_filter_ &&
+        host_key_filter_(static_cast<HidUsage>(key), shift, event.key.repeat != 0)) {
+        held_by_host_[key] = true;
+        input.host_key = true;
+        return;
+    }
     const ScanCodeBytes bytes = scan_codes_for(static_cast<HidUsage>(key), released);
     codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
     if (!released && event.key.repeat == 0) input.key_pressed = true;
@@ -167,6 +200,11 @@ WindowInput SdlWindow::pump(std::vector<uint8_t>& codes) {
             handle_key(event, input, codes);
         } else if (event.type == SDL_WINDOWEVENT) {
             needs_redraw_ = true;
+            input.window_changed = true;
+        } else if (event.type == SDL_MOUSEMOTION) {
+            pointer_x_ = event.motion.x;
+            pointer_y_ = event.motion.y;
+            input.pointer_moved = true;
         }
     }
     return input;
