@@ -79,7 +79,7 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     // A whole multiple of the width only repeats pixels across (every column's weight is
     // 0): then rows are blended down at the source's width and repeated straight into the
     // output, which gives the same bytes.
-    repeats_across_ = width % source_width == 0;
+    repeats_across_ = source_width > 0 && width % source_width == 0;
     wide_width_ = static_cast<size_t>(repeats_across_ ? source_width : width);
     wide_rows_.assign(static_cast<size_t>(source_height) * wide_width_, 0);
     blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
