@@ -6,6 +6,10 @@
 #include "platform/scan_out.hpp"
 
 namespace retrace {
+class SafeFile;
+}
+
+namespace retrace {
 
 // 6-bit component c becomes (c << 2) | (c >> 4), which v >> 2 turns back exactly.
 inline uint8_t expand_six_bits(uint8_t c) {
@@ -20,8 +24,11 @@ struct IndexedImage {
     const DacEntries* palette = nullptr;
 };
 
-// Writes an 8-bit indexed PNG. False, with `error` set, when the file cannot be written;
-// nothing is left behind then.
+// Encodes an 8-bit indexed PNG into `file`, not yet committed. Throws HostError.
+void encode_indexed_png(SafeFile& file, const IndexedImage& image);
+
+// Writes an 8-bit indexed PNG, replacing a file of that name once it is whole. False, with
+// `error` saying what failed, when the file cannot be written; nothing is left behind then.
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
 
 inline bool write_png_shot(const std::string& path, const IndexedFrame& frame, std::string& error) {

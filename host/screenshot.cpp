@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host_error.hpp"
+#include "host/output/safe_file.hpp"
 #include "host/png_shot.hpp"
 
 namespace retrace {
@@ -23,27 +24,32 @@ void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image) {
     }
 }
 
+std::filesystem::path screenshot_path(const std::filesystem::path& directory, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "retrace-%04d.png", number);
+    return directory / name;
+}
+
 std::filesystem::path free_screenshot_path(const std::filesystem::path& directory) {
     for (int number = 1;; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "retrace-%04d.png", number);
-        std::filesystem::path path = directory / name;
+        std::filesystem::path path = screenshot_path(directory, number);
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) return path;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
     }
 }
 
 std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
                                       const std::filesystem::path& directory) {
     scale_for_screenshot(frame, image);
-    const std::filesystem::path path = free_screenshot_path(directory);
-    std::string error;
-    const IndexedImage indexed{kScreenshotWidth, kScreenshotHeight, image.pixels.data(),
-                               &image.palette};
-    if (!write_indexed_png(path.string(), indexed, error)) {
-        throw HostError{"cannot write '" + path.string() + "': " + error};
+    SafeFile file(free_screenshot_path(directory).string());
+    encode_indexed_png(file, {kScreenshotWidth, kScreenshotHeight, image.pixels.data(),
+                              &image.palette});
+    // Another program may take a name between the look and the link: then the next one is tried,
+    // and no file is ever replaced.
+    for (int number = 1;; ++number) {
+        const std::filesystem::path path = screenshot_path(directory, number);
+        if (file.publish_as_new(path.string())) return path;
     }
-    return path;
 }
 
 }  // namespace retrace

@@ -149,7 +149,7 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
     }
     if (!released && key == SDL_SCANCODE_F12) {
         held_by_host_[key] = true;
-        input.screenshot = true;
+        ++input.screenshots;
         return;
     }
     if (!released && is_enter(key) && (event.key.keysym.mod & KMOD_ALT)) {

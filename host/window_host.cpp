@@ -49,7 +49,8 @@ void WindowHost::show(VirtualPc& pc, uint32_t frame) {
 bool WindowHost::take_input(bool real_time) {
     const WindowInput input = window_.pump(typed_codes_);
     if (input.quit) throw WindowClosed{};
-    if (input.screenshot && real_time) save_frame_on_screen();
+    for (int shot = 0; real_time && shot < input.screenshots; ++shot)
+        save_frame_on_screen();
     // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
     // Escape cannot come before the scene that --start-at names.
     if (!real_time) typed_codes_.clear();

@@ -95,6 +95,30 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0002.png"));
 }
 
+void two_screenshots_in_one_frame(VirtualPc& pc) {
+    wait_retrace(pc);
+    push_key(SDL_SCANCODE_F12, true);
+    push_key(SDL_SCANCODE_F12, false);
+    push_key(SDL_SCANCODE_F12, true);
+    push_key(SDL_SCANCODE_F12, false);
+    wait_retrace(pc);
+    wait_retrace(pc);
+}
+
+TEST_F(WindowHostTest, EachF12PressSavesItsOwnFileAndNoneReplacesAnother) {
+    std::ofstream(directory() / "retrace-0002.png") << "the user's\n";
+    Options options;
+    options.exit_at_end = true;
+    EXPECT_EQ(run_in_window(options, two_screenshots_in_one_frame), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0003.png"));
+    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0004.png"));
+    std::ifstream kept(directory() / "retrace-0002.png");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "the user's\n");
+}
+
 void screenshot_then_frames(VirtualPc& pc) {
     wait_retrace(pc);
     push_key(SDL_SCANCODE_F12, true);
