@@ -13,7 +13,10 @@
 namespace retrace {
 
 HeadlessHost::HeadlessHost(const Options& options)
-    : pinned_time_(options.time), keys_(options.keys), shots_(options.shots, options.shot_dir) {}
+    : pinned_time_(options.time),
+      keys_(options.keys),
+      shots_(options.shots, options.shot_dir),
+      frame_crcs_(options.frame_crc_file) {}
 
 void HeadlessHost::start(VirtualPc& pc) {
     vertical_retrace(pc, 0);
@@ -22,6 +25,7 @@ void HeadlessHost::start(VirtualPc& pc) {
 void HeadlessHost::vertical_retrace(VirtualPc& pc, uint32_t frame) {
     shots_.capture(pc, frame);
     recording_.capture(pc, frame);
+    frame_crcs_.capture(pc, frame);
     keys_.deliver_due(pc.keyboard(), frame);
 }
 
@@ -34,21 +38,24 @@ void HeadlessHost::console_output(char character) {
 }
 
 int run_headless(const Options& options) {
-    auto host = std::make_unique<HeadlessHost>(options);
+    std::unique_ptr<HeadlessHost> host;
     try {
+        host = std::make_unique<HeadlessHost>(options);
         host->shots().check_directory();
         host->recording().open(options);
         auto pc = std::make_unique<VirtualPc>(*host);
         pc->boot_to_prompt("retrace");
         host->start(*pc);
         const int code = run_program(*pc, demo_main);
+        flush_program_output();
         host->recording().finish();
+        host->frame_crcs().commit();
         end_program_output();
         host->recording().report();
         if (options.stats) print_stats(*pc, code);
         return code;
     } catch (const HostError& error) {
-        host->recording().abandon();
+        if (host) host->recording().abandon();
         std::fflush(stdout);
         std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
         return error.exit_code;

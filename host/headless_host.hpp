@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/options.hpp"
+#include "host/output/frame_crc.hpp"
 #include "host/recording.hpp"
 #include "host/scripted_keys.hpp"
 #include "host/shot_writer.hpp"
@@ -21,12 +22,14 @@ class HeadlessHost : public MachineHost {
 
     ShotWriter& shots() { return shots_; }
     Recording& recording() { return recording_; }
+    FrameCrcList& frame_crcs() { return frame_crcs_; }
 
   private:
     std::optional<DosTime> pinned_time_;
     ScriptedKeys keys_;
     ShotWriter shots_;
     Recording recording_;
+    FrameCrcList frame_crcs_;
 };
 
 // Runs the demo headless as the options say; returns the process exit code.

@@ -3,9 +3,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include "host/scene_starts.hpp"
+#include "host/video_recorder.hpp"
 
 namespace retrace {
 namespace {
@@ -79,6 +81,8 @@ std::string usage_text() {
            "  --refresh vga|display  pace retraces at 70.086 Hz (default) or by the display\n"
            "  --exit-at-end          do not keep the final DOS screen open after the program ends\n"
            "  --frame-times FILE     write when each real-time retrace began and was presented\n"
+           "  --frame-crc FILE       write one line per frame: its number and the CRC-32 of its\n"
+           "                         colours as --shot stores them (compare runs or builds)\n"
            "  --help                 show this help\n"
            "  --version              show the version\n"
            "\n"
@@ -92,6 +96,7 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         result.error = why;
         return result;
     };
+    std::set<std::string> seen;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::string value;
@@ -114,6 +119,10 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         const bool is_flag = name == "--headless" || name == "--stats" || name == "--fullscreen" ||
                              name == "--exit-at-end" || name == "--help" || name == "--version";
         if (is_flag && has_inline_value) return fail(name + " takes no value");
+        // --shot and --key add to what came before; any other option says one thing once.
+        const std::string canonical = name == "-h" ? "--help" : name;
+        if (canonical != "--shot" && canonical != "--key" && !seen.insert(canonical).second)
+            return fail(name + " is given twice");
         if (name == "--headless") {
             o.headless = true;
         } else if (name == "--stats") {
@@ -151,6 +160,11 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         } else if (name == "--record") {
             if (!take_value()) return result;
             if (value.empty()) return fail("--record needs a file name");
+            if (!is_recordable_name(value)) {
+                return fail(
+                    "--record wants a name ending in .mp4 (H.264) or .mkv (lossless FFV1), not '" +
+                    value + "'");
+            }
             o.record_file = value;
         } else if (name == "--record-size") {
             if (!take_value()) return result;
@@ -172,6 +186,10 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             if (!take_value()) return result;
             if (value.empty()) return fail("--frame-times needs a file name");
             o.frame_times_file = value;
+        } else if (name == "--frame-crc") {
+            if (!take_value()) return result;
+            if (value.empty()) return fail("--frame-crc needs a file name");
+            o.frame_crc_file = value;
         } else if (name == "--refresh") {
             if (!take_value()) return result;
             if (value == "vga") {
@@ -191,6 +209,7 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             "--scale, --fullscreen, --start-at and --frame-times are for the window, not "
             "--headless");
     }
+    if (!o.headless && !o.frame_crc_file.empty()) return fail("--frame-crc is for --headless runs");
     return result;
 }
 

@@ -30,6 +30,7 @@ struct Options {
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
     std::string frame_times_file;
+    std::string frame_crc_file;
     bool help = false;
     bool version = false;
 };

@@ -42,8 +42,8 @@ std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage
                                       const std::filesystem::path& directory) {
     scale_for_screenshot(frame, image);
     SafeFile file(free_screenshot_path(directory).string());
-    encode_indexed_png(file, {kScreenshotWidth, kScreenshotHeight, image.pixels.data(),
-                              &image.palette});
+    encode_indexed_png(file,
+                       {kScreenshotWidth, kScreenshotHeight, image.pixels.data(), &image.palette});
     // Another program may take a name between the look and the link: then the next one is tried,
     // and no file is ever replaced.
     for (int number = 1;; ++number) {

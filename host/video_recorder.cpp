@@ -130,6 +130,10 @@ std::string reserve_partial_file(const std::string& path) {
 
 }  // namespace
 
+bool is_recordable_name(const std::string& path) {
+    return container_of(path) != Container::kNone;
+}
+
 void VideoRecorder::abandon() {
     if (!is_open()) return;
     ffmpeg_.finish();

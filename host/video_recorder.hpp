@@ -14,6 +14,9 @@ namespace retrace {
 // The adapter's refresh: a 25.175 MHz dot clock over 800 × 449 dots a frame.
 inline constexpr char kVgaFrameRate[] = "25175000/359200";
 
+// True when `path` ends in an extension a video can be recorded to (.mp4 or .mkv, any case).
+bool is_recordable_name(const std::string& path);
+
 class VideoRecorder {
   public:
     VideoRecorder() = default;

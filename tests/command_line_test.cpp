@@ -17,7 +17,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats", "--record",
           "--record-size", "--scale", "--fullscreen", "--start-at", "--refresh", "--exit-at-end",
-          "--frame-times", "--help", "--version"}) {
+          "--frame-times", "--frame-crc", "--help", "--version"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -35,6 +35,14 @@ TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
         {"--start-at", "nowhere"},
         {"--record-size", "100"},
         {"--headless", "--stats=yes"},
+        {"--headless", "--record", "run.avi"},
+        {"--headless", "--record", "run"},
+        {"--frame-crc", "crc.txt"},
+        {"--headless", "--stats", "--stats"},
+        {"--headless", "--time", "10:00:00.00", "--time", "11:00:00.00"},
+        {"--headless", "--record", "a.mkv", "--record", "b.mkv"},
+        {"--headless", "--frame-crc", "a.txt", "--frame-crc=b.txt"},
+        {"--help", "-h"},
     };
     for (const auto& arguments : cases) {
         TempDir dir;

@@ -153,8 +153,6 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
         const char* names;  // what the line must mention
     };
     const Case cases[] = {
-        {{"--record", "run.avi"}, {}, ".mp4"},
-        {{"--record", "run"}, {}, ".mkv"},
         {{"--record", "missing/run.mkv"}, {}, "missing"},
         {{"--record", "run.mkv"}, {{"PATH", empty_path.path().string()}}, "ffmpeg"},
     };

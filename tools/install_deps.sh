@@ -2,7 +2,7 @@
 # Installs the Debian packages retrace needs to build, test and record, where they are missing.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev ffmpeg
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev ffmpeg
           xvfb imagemagick)
 missing=()
 for package in "${packages[@]}"; do

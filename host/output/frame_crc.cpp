@@ -1,0 +1,47 @@
+// CRC-32 of a frame's expanded colours with zlib, and the list of them written safely.
+#include "host/output/frame_crc.hpp"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+
+#include "host/png_shot.hpp"
+
+namespace retrace {
+
+uint32_t frame_crc(const IndexedFrame& frame) {
+    std::array<uint8_t, kMaxFrameWidth * 3> row{};
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (int y = 0; y < frame.height; ++y) {
+        uint8_t* out = row.data();
+        for (int x = 0; x < frame.width; ++x) {
+            const size_t index = frame.at(x, y) * 3u;
+            for (size_t c = 0; c < 3; ++c)
+                *out++ = expand_six_bits(frame.palette[index + c]);
+        }
+        crc = crc32(crc, row.data(), static_cast<uInt>(frame.width * 3));
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+FrameCrcList::FrameCrcList(const std::string& path) {
+    if (path.empty()) return;
+    file_.emplace(path);
+    picture_ = std::make_unique<IndexedFrame>();
+}
+
+void FrameCrcList::capture(const VirtualPc& pc, uint32_t frame) {
+    if (!file_) return;
+    scan_out(pc, *picture_);
+    char line[32];
+    const int length = std::snprintf(line, sizeof line, "%u %08x\n", static_cast<unsigned>(frame),
+                                     static_cast<unsigned>(frame_crc(*picture_)));
+    file_->write(std::string_view(line, static_cast<size_t>(length)));
+}
+
+void FrameCrcList::commit() {
+    if (file_) file_->commit();
+}
+
+}  // namespace retrace

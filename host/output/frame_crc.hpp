@@ -1,0 +1,37 @@
+// --frame-crc: one CRC-32 per frame of the colours a shot stores, a cheap frame-by-frame diff.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/output/safe_file.hpp"
+#include "platform/scan_out.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+// CRC-32 (the polynomial of PNG and zlib) of the frame as RGB888 rows at its native size,
+// each 6-bit component expanded as a shot stores it.
+uint32_t frame_crc(const IndexedFrame& frame);
+
+// The list `N CRC` of every frame, N from 0 as shots number them, CRC as 8 lowercase hex digits.
+// It replaces a file already there only when the whole run has succeeded.
+class FrameCrcList {
+  public:
+    // Creates the output now, so that a bad path fails before any frame runs; empty: no list.
+    explicit FrameCrcList(const std::string& path);
+
+    // Retrace `frame` begins: its line is written. Throws HostError.
+    void capture(const VirtualPc& pc, uint32_t frame);
+    // The run is over and succeeded: the list is put in place. Throws HostError.
+    void commit();
+    bool active() const { return file_.has_value(); }
+
+  private:
+    std::optional<SafeFile> file_;
+    std::unique_ptr<IndexedFrame> picture_;
+};
+
+}  // namespace retrace

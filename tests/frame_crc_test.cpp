@@ -1,0 +1,106 @@
+// --frame-crc: each line is the CRC-32 of exactly the colours the frame's shot stores.
+#include "host/output/frame_crc.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "patterned_frame.hpp"
+#include "png_reader.hpp"
+#include "run_retrace.hpp"
+#include "temp_dir.hpp"
+
+namespace retrace {
+namespace {
+
+using testing::read_file;
+using testing::run_retrace;
+using testing::TempDir;
+
+// The frame numbers and CRCs of a list, checking every line's form on the way.
+std::map<uint32_t, std::string> parse_list(const std::string& text) {
+    std::map<uint32_t, std::string> crcs;
+    std::istringstream lines(text);
+    const std::regex form("([0-9]+) ([0-9a-f]{8})");
+    uint32_t expected = 0;
+    for (std::string line; std::getline(lines, line); ++expected) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, form)) << line;
+        if (match.empty()) break;
+        EXPECT_EQ(std::stoul(match[1]), expected) << "frames count up from 0";
+        crcs[expected] = match[2];
+    }
+    return crcs;
+}
+
+std::string crc_of_shot(const std::filesystem::path& png_path) {
+    testing::DecodedPng png;
+    EXPECT_TRUE(testing::decode_png(png_path.string(), png)) << png_path;
+    std::vector<uint8_t> rgb;
+    for (const uint8_t index : png.pixels)
+        rgb.insert(rgb.end(), png.palette[index].begin(), png.palette[index].end());
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08lx", crc32(0L, rgb.data(), static_cast<uInt>(rgb.size())));
+    return hex;
+}
+
+TEST(FrameCrcTest, EachLineMatchesTheShotOfItsFrameInBothScreenModes) {
+    TempDir dir;
+    const auto result = run_retrace({"--headless", "--time", "10:00:00.00", "--key", "200:01",
+                                     "--stats", "--frame-crc", "crc.txt", "--shot", "0,1,150,200"},
+                                    dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto crcs = parse_list(read_file(dir.path() / "crc.txt"));
+    EXPECT_EQ(crcs.size(), 201u) << "frame 0 and the 200 frames of the run";
+    for (const int frame : {0, 1, 150, 200}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        EXPECT_EQ(crcs.at(static_cast<uint32_t>(frame)), crc_of_shot(dir.path() / name)) << name;
+    }
+    EXPECT_NE(crcs.at(0), crcs.at(150)) << "a text frame and a picture differ";
+}
+
+TEST(FrameCrcTest, CoversEveryVisibleColourBitAndNothingBeyondThePicture) {
+    const auto frame = testing::patterned_frame(320, 200);
+    const uint32_t original = frame_crc(*frame);
+
+    auto beyond = testing::patterned_frame(320, 200);
+    beyond->pixels[320 * 200] ^= 0xFF;
+    EXPECT_EQ(frame_crc(*beyond), original) << "bytes past the rows are not the picture";
+
+    for (size_t component = 0; component < 3; ++component) {
+        auto changed = testing::patterned_frame(320, 200);
+        const size_t entry = changed->at(319, 199) * 3u + component;
+        changed->palette[entry] ^= 0x01;
+        EXPECT_NE(frame_crc(*changed), original) << "lowest bit of component " << component;
+    }
+}
+
+TEST(FrameCrcTest, AFailedRunLeavesTheOldListAndAFullDeviceIsAnError) {
+    TempDir dir;
+    TempDir bin;
+    std::ofstream(dir.path() / "crc.txt") << "the user's list\n";
+    // A stand-in ffmpeg that takes every frame and then fails: the run fails at its very end.
+    std::ofstream(bin.path() / "ffmpeg") << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
+    std::filesystem::permissions(bin.path() / "ffmpeg", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    const auto failed = run_retrace(
+        {"--headless", "--key", "5:01", "--frame-crc", "crc.txt", "--record", "run.mkv"},
+        dir.path(), {{"PATH", bin.path().string() + ":" + path}});
+    EXPECT_EQ(failed.exit_code, 1) << failed.err;
+    EXPECT_EQ(read_file(dir.path() / "crc.txt"), "the user's list\n");
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
+
+    const auto full = run_retrace({"--headless", "--key", "5:01", "--frame-crc", "/dev/full"});
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "retrace: cannot write '/dev/full': No space left on device\n");
+}
+
+}  // namespace
+}  // namespace retrace
