@@ -6,6 +6,7 @@
 
 #include "driver/demo.hpp"
 #include "host/host_error.hpp"
+#include "host/output/interruption.hpp"
 #include "host/run_report.hpp"
 #include "host/time_of_day.hpp"
 #include "platform/program.hpp"
@@ -39,6 +40,7 @@ void HeadlessHost::console_output(char character) {
 
 int run_headless(const Options& options) {
     std::unique_ptr<HeadlessHost> host;
+    const EndCleanlyOnSignals signals;
     try {
         host = std::make_unique<HeadlessHost>(options);
         host->shots().check_directory();

@@ -7,6 +7,7 @@
 
 #include "host/child_process.hpp"
 #include "host/frame_scaler.hpp"
+#include "host/output/safe_file.hpp"
 #include "platform/scan_out.hpp"
 
 namespace retrace {
@@ -25,14 +26,16 @@ class VideoRecorder {
     ~VideoRecorder() { abandon(); }
 
     // Checks what can fail before a frame runs (the extension, .mp4 or .mkv; the folder;
-    // ffmpeg on PATH), then starts ffmpeg on a temporary file beside `path`. Throws HostError.
+    // ffmpeg and ffprobe on PATH), then starts ffmpeg writing to a temporary file beside
+    // `path`, handed to it as a descriptor. Throws HostError.
     void open(const std::string& path, int width, int height);
     bool is_open() const { return ffmpeg_.running(); }
 
     // Scales the frame and hands it to ffmpeg. Throws HostError, the partial file removed,
     // when ffmpeg has stopped.
     void write_frame(const IndexedFrame& frame);
-    // Ends the video and puts it in place under its name. Throws HostError when ffmpeg failed.
+    // Ends the video and puts it in place under its name once ffmpeg exited 0 and the file
+    // holds a packet for every frame handed over. Throws HostError otherwise.
     void finish();
     // Drops a recording not finished: ffmpeg is stopped and its partial file removed.
     void abandon();
@@ -43,9 +46,11 @@ class VideoRecorder {
   private:
     [[noreturn]] void fail(const std::string& what);
     void remove_partial();
+    void verify_packets();
 
     std::string path_;
-    std::string partial_;
+    std::string ffprobe_;
+    std::optional<SafeFile> partial_;
     std::optional<FrameScaler> scaler_;
     ChildProcess ffmpeg_;
     uint32_t frames_ = 0;

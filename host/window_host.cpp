@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host_error.hpp"
+#include "host/output/interruption.hpp"
 #include "host/run_report.hpp"
 #include "host/scene_starts.hpp"
 #include "host/screenshot.hpp"
@@ -105,6 +106,7 @@ void WindowHost::console_output(char character) {
 int run_in_window(const Options& options, ProgramEntry entry) {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<WindowHost> host;
+    const EndCleanlyOnSignals signals;
     try {
         window = std::make_unique<SdlWindow>(
             WindowSettings{.scale = options.scale,
