@@ -186,7 +186,7 @@ void VideoRecorder::verify_packets() {
         fail(error.message);
     }
     const std::string ended = ffprobe.finish();
-    if (!ended.empty()) fail("ffprobe " + ended + " checking the video");
+    if (!ended.empty()) fail("the video cannot be read back (ffprobe " + ended + ")");
     std::string count = ffprobe.output();
     while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back())))
         count.pop_back();

@@ -124,10 +124,10 @@ TEST_F(XvfbWindowTest, DosScreenStaysAfterTheEndUntilTheWindowCloses) {
     DecodedPng screen;
     ASSERT_TRUE(capture_when_lit(scratch_.path() / "dos.png", screen, 5s)) << "the text is shown";
 
-    run.signal(SIGTERM);  // the desktop closing the window
+    run.signal(SIGTERM);  // a session ending or a service manager stopping it
     const auto result = run.wait_for(5s);
-    ASSERT_TRUE(result) << "a close ends it at once";
-    EXPECT_EQ(result->exit_code, 0);
+    ASSERT_TRUE(result) << "SIGTERM ends it at once";
+    EXPECT_EQ(result->exit_code, 128 + SIGTERM) << "a terminated run is no success";
 }
 
 }  // namespace
