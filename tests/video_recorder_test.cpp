@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -237,6 +238,25 @@ TEST(VideoRecorderTest, FfmpegFailingOrWritingABrokenVideoEndsTheRunAndRemovesIt
     }
 }
 
+// Records 30 frames in `dir` with SIGCHLD ignored, as a service manager or a careless parent
+// leaves it (an ignored signal stays ignored across exec); the exit code.
+int record_ignoring_sigchld(const TempDir& dir, const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        setenv("PATH", path.c_str(), 1);
+        std::signal(SIGCHLD, SIG_IGN);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--key", "30:01", "--record", "run.mkv",
+              nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(VideoRecorderTest, AParentIgnoringSigchldStillLearnsHowFfmpegEnded) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     struct Case {
@@ -247,13 +267,7 @@ TEST(VideoRecorderTest, AParentIgnoringSigchldStillLearnsHowFfmpegEnded) {
         TempDir bin;
         TempDir dir;
         install_fake_ffmpeg(bin, c.body);
-        // An ignored SIGCHLD survives exec, as from a service manager or a careless shell.
-        const auto result = testing::run_process(
-            "sh",
-            {"-c", "trap '' CHLD; exec \"$0\" --headless --key 30:01 --record run.mkv",
-             RETRACE_BINARY},
-            dir.path(), {{"PATH", path_with(bin)}});
-        EXPECT_EQ(result.exit_code, c.exit_code) << c.body << ": " << result.err;
+        EXPECT_EQ(record_ignoring_sigchld(dir, path_with(bin)), c.exit_code) << c.body;
         EXPECT_EQ(dir.entries(), c.exit_code == 0 ? 1u : 0u) << c.body;
     }
 }
