@@ -297,6 +297,17 @@ TEST(VideoRecorderTest, ASignalWhileTheVideoIsBeingFinishedStillCleansUp) {
     }
 }
 
+TEST(VideoRecorderTest, RecordingNeedsNoTemporaryFolder) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    for (const char* folder : {"/nonexistent", "/dev/null", ""}) {
+        const auto result = run_retrace({"--headless", "--key", "3:01", "--record", "run.mkv"},
+                                        dir.path(), {{"TMPDIR", folder}});
+        EXPECT_EQ(result.exit_code, 0) << folder << ": " << result.err;
+        EXPECT_EQ(dir.entries(), 1u) << folder;
+    }
+}
+
 // Starts a long recording in `dir` and sends `signal` once ffmpeg has its partial file.
 int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, int signal) {
     const pid_t child = fork();
