@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host_error.hpp"
 #include "platform/ports.hpp"
 #include "primitives/frame_clock.hpp"
 #include "temp_dir.hpp"
@@ -212,6 +213,31 @@ TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
     // Catching up would hand over the three missed retraces at once. A busy machine may wake
     // the host late once, so one short interval is no burst.
     EXPECT_LE(back_to_back, 1);
+}
+
+void failing_after_frames(VirtualPc& pc) {
+    for (int i = 0; i < 5; ++i)
+        wait_retrace(pc);
+    throw HostError{"the run failed half way"};
+}
+
+TEST_F(WindowHostTest, FrameTimesReplaceAFileOnlyAfterARunThatSucceeded) {
+    std::ofstream(directory() / "times.txt") << "kept\n";
+    Options options;
+    options.exit_at_end = true;
+    options.frame_times_file = "times.txt";
+    EXPECT_EQ(run_in_window(options, failing_after_frames), 1);
+    std::ifstream kept(directory() / "times.txt");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "kept\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary left";
+
+    options.frame_times_file = "/dev/full";
+    EXPECT_EQ(run_in_window(options, stalling_program), 1) << "a failed write is no success";
 }
 
 void unseen_then_played(VirtualPc& pc) {
