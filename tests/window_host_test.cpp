@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -275,16 +276,31 @@ void quick_program(VirtualPc& pc) {
 TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     Options options;
     const Nanoseconds start = monotonic_now();
-    std::thread desktop([] {
+    std::atomic<bool> ended = false;
+    std::thread desktop([&ended] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         push_key(SDL_SCANCODE_F12, true);
         push_key(SDL_SCANCODE_F12, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        push_key(SDL_SCANCODE_SPACE, true);
+        // Space until the run has ended, then a close after 10 s: a lost event cannot leave the
+        // test waiting for ever.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ended) {
+            push_key(SDL_SCANCODE_SPACE, true);
+            push_key(SDL_SCANCODE_SPACE, false);
+            if (std::chrono::steady_clock::now() > give_up) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     });
     EXPECT_EQ(run_in_window(options, quick_program), 0);
+    ended = true;
     desktop.join();
     EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
+    EXPECT_LT(seconds_since(start), 10.0) << "a key ends the wait";
     EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png"));
 
     options.exit_at_end = true;

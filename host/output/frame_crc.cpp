@@ -5,21 +5,25 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "host/png_shot.hpp"
 
 namespace retrace {
 
 uint32_t frame_crc(const IndexedFrame& frame) {
+    std::array<std::array<uint8_t, 3>, 256> colours{};
+    for (size_t index = 0; index < colours.size(); ++index) {
+        for (size_t c = 0; c < 3; ++c)
+            colours[index][c] = expand_six_bits(frame.palette[index * 3 + c]);
+    }
     std::array<uint8_t, kMaxFrameWidth * 3> row{};
     uLong crc = crc32(0L, Z_NULL, 0);
     for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* pixel = &frame.pixels[static_cast<size_t>(y * frame.width)];
         uint8_t* out = row.data();
-        for (int x = 0; x < frame.width; ++x) {
-            const size_t index = frame.at(x, y) * 3u;
-            for (size_t c = 0; c < 3; ++c)
-                *out++ = expand_six_bits(frame.palette[index + c]);
-        }
+        for (int x = 0; x < frame.width; ++x, out += 3)
+            std::memcpy(out, colours[pixel[x]].data(), 3);
         crc = crc32(crc, row.data(), static_cast<uInt>(frame.width * 3));
     }
     return static_cast<uint32_t>(crc);
