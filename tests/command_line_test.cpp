@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "run_retrace.hpp"
+#include "unprivileged.hpp"
 
 namespace retrace {
 namespace {
@@ -62,14 +63,26 @@ TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("missing"), std::string::npos);
     EXPECT_TRUE(missing.out.empty()) << "no frame may run";
+}
 
-    if (geteuid() != 0) {  // root writes anywhere
-        std::filesystem::create_directory(dir.path() / "locked");
-        chmod((dir.path() / "locked").c_str(), 0500);
-        const auto locked =
-            run_retrace({"--headless", "--shot", "1", "--shot-dir", "locked"}, dir.path());
-        EXPECT_EQ(locked.exit_code, 1);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
+TEST(CommandLineTest, AFolderTheUserCannotWriteTakesNoFile) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(dir.path() / "locked");
+    chmod((dir.path() / "locked").c_str(), 0555);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--key", "3:01", "--shot", "1", "--shot-dir", "locked"},
+        {"--headless", "--key", "3:01", "--frame-crc", "locked/crc.txt"},
+        {"--headless", "--key", "3:01", "--record", "locked/run.mkv"},
+    };
+    for (const auto& arguments : cases) {
+        const auto result = testing::run_retrace_unprivileged(arguments, dir.path());
+        if (!result) GTEST_SKIP() << testing::kNoSetpriv;
+        EXPECT_EQ(result->exit_code, 1) << arguments.back() << ": " << result->err;
+        EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
+        EXPECT_NE(result->err.find("locked"), std::string::npos) << result->err;
+        EXPECT_TRUE(result->out.empty()) << "no frame may run: " << result->out;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked")) << arguments.back();
     }
 }
 

@@ -170,14 +170,6 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
         EXPECT_TRUE(result.out.empty()) << "no frame may run: " << result.out;
         EXPECT_EQ(dir.entries(), 0u) << c.arguments.back();
     }
-    if (geteuid() != 0) {  // root writes anywhere
-        TempDir dir;
-        std::filesystem::create_directory(dir.path() / "locked");
-        chmod((dir.path() / "locked").c_str(), 0500);
-        const auto locked = run_retrace({"--headless", "--record", "locked/run.mkv"}, dir.path());
-        EXPECT_EQ(locked.exit_code, 1);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
-    }
 }
 
 // A stand-in for ffmpeg that fails in its own way, first on PATH in a folder that also holds
