@@ -179,6 +179,8 @@ void VideoRecorder::finish() {
 
 // ffmpeg may exit 0 with a file cut short (a trailer not written on a full disk).
 void VideoRecorder::verify_packets() {
+    // A pipe or a device cannot be read back; there ffmpeg's exit status is all there is.
+    if (partial_->direct()) return;
     ChildProcess ffprobe;
     try {
         ffprobe.start(ffprobe_, kPacketCount, partial_->descriptor());

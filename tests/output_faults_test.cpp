@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "run_retrace.hpp"
+#include "spawned_retrace.hpp"
 #include "temp_dir.hpp"
 
 namespace retrace {
@@ -71,6 +75,27 @@ TEST(OutputFaultsTest, AFailedWriteOfTheProgramsOutputFailsTheRun) {
         "sh", {"-c", "exec \"$0\" --headless --key 3:01 >/dev/full", RETRACE_BINARY});
     EXPECT_EQ(full.exit_code, 1);
     EXPECT_EQ(full.err, "retrace: cannot write the program's output: No space left on device\n");
+}
+
+TEST(OutputFaultsTest, ASignalMidRunLeavesNoHiddenFileAndTheOldListWhole) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        std::ofstream(dir.path() / "crc.txt") << "kept\n";
+        testing::SpawnedRetrace run({"--headless", "--shot", "all", "--frame-crc", "crc.txt"}, {},
+                                    dir.path());
+        // Shots are being written once the first ones are there.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (dir.entries() < 20 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        run.signal(signal);
+        const auto result = run.wait_for(std::chrono::seconds(10));
+        ASSERT_TRUE(result);
+        if (result->exit_code == 0) GTEST_SKIP() << "the run ended before the signal came";
+        EXPECT_EQ(result->exit_code, 128 + signal) << result->err;
+        EXPECT_EQ(read_file(dir.path() / "crc.txt"), "kept\n");
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
 }
 
 TEST(OutputFaultsTest, RepeatedShotsAndKeysAddUp) {
