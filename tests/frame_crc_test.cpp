@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "patterned_frame.hpp"
@@ -23,18 +23,21 @@ using testing::read_file;
 using testing::run_retrace;
 using testing::TempDir;
 
+bool is_lowercase_hex(const std::string& text) {
+    return text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 // The frame numbers and CRCs of a list, checking every line's form on the way.
 std::map<uint32_t, std::string> parse_list(const std::string& text) {
     std::map<uint32_t, std::string> crcs;
     std::istringstream lines(text);
-    const std::regex form("([0-9]+) ([0-9a-f]{8})");
     uint32_t expected = 0;
     for (std::string line; std::getline(lines, line); ++expected) {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(line, match, form)) << line;
-        if (match.empty()) break;
-        EXPECT_EQ(std::stoul(match[1]), expected) << "frames count up from 0";
-        crcs[expected] = match[2];
+        const std::string number = std::to_string(expected);
+        const std::string crc = line.substr(std::min(line.size(), number.size() + 1));
+        EXPECT_EQ(line.substr(0, number.size() + 1), number + " ") << "frames count up from 0";
+        EXPECT_TRUE(crc.size() == 8 && is_lowercase_hex(crc)) << line;
+        crcs[expected] = crc;
     }
     return crcs;
 }
