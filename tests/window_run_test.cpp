@@ -1,6 +1,8 @@
 // The executable's window without a real display: SDL's dummy driver, and no driver at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "spawned_retrace.hpp"
 
 namespace retrace {
@@ -36,12 +38,19 @@ TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {
           {"DISPLAY", std::nullopt},
           {"WAYLAND_DISPLAY", std::nullopt},
           {"XDG_RUNTIME_DIR", "/nonexistent"}}},
+        {"no display and no runtime folder",
+         {{"SDL_VIDEODRIVER", std::nullopt},
+          {"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"XDG_RUNTIME_DIR", std::nullopt}}},
     };
     for (const Case& c : cases) {
         const auto result = run_retrace_with({"--key", "0:01"}, c.environment, 30s);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(result->exit_code, 1) << c.name;
         EXPECT_TRUE(result->out.empty()) << c.name << ": no frame ran";
+        EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1)
+            << c.name << ": one line, no library's own before it: " << result->err;
         const std::string line =
             result->err.substr(result->err.rfind('\n', result->err.size() - 2) + 1);
         EXPECT_EQ(line.rfind("retrace: cannot open a window: ", 0), 0u)
