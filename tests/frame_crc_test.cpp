@@ -53,20 +53,27 @@ std::string crc_of_shot(const std::filesystem::path& png_path) {
     return hex;
 }
 
-TEST(FrameCrcTest, EachLineMatchesTheShotOfItsFrameInBothScreenModes) {
+TEST(FrameCrcTest, EachLineMatchesTheShotOfItsFrameInBothScreenModesAndThroughFades) {
     TempDir dir;
-    const auto result = run_retrace({"--headless", "--time", "10:00:00.00", "--key", "200:01",
-                                     "--stats", "--frame-crc", "crc.txt", "--shot", "0,1,150,200"},
+    // The opening's text, its fade to black (frames 242 to 283, the palette alone changes),
+    // black and the first title.
+    const auto result = run_retrace({"--headless", "--time", "10:00:00.00", "--key", "420:01",
+                                     "--frame-crc", "crc.txt", "--shot", "0-2,240-310,420"},
                                     dir.path());
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const auto crcs = parse_list(read_file(dir.path() / "crc.txt"));
-    EXPECT_EQ(crcs.size(), 201u) << "frame 0 and the 200 frames of the run";
-    for (const int frame : {0, 1, 150, 200}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
-        EXPECT_EQ(crcs.at(static_cast<uint32_t>(frame)), crc_of_shot(dir.path() / name)) << name;
+    EXPECT_EQ(crcs.size(), 421u) << "frame 0 and the 420 frames of the run";
+    size_t shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("frame-")) continue;
+        ++shots;
+        ASSERT_EQ(crcs.at(static_cast<uint32_t>(std::stoul(name.substr(6, 5)))),
+                  crc_of_shot(entry.path()))
+            << name;
     }
-    EXPECT_NE(crcs.at(0), crcs.at(150)) << "a text frame and a picture differ";
+    EXPECT_EQ(shots, 3u + 71u + 1u);
+    EXPECT_NE(crcs.at(0), crcs.at(420)) << "a text frame and a picture differ";
 }
 
 TEST(FrameCrcTest, CoversEveryVisibleColourBitAndNothingBeyondThePicture) {

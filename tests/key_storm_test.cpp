@@ -1,6 +1,7 @@
 // Key storms: random schedules of any scan code end every run cleanly, and the same way twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "driver/demo.hpp"
 #include "host/output/frame_crc.hpp"
+#include "run_retrace.hpp"
+#include "temp_dir.hpp"
 #include "test_host.hpp"
 
 namespace retrace {
@@ -34,17 +37,19 @@ KeySchedule storm(uint32_t seed, int count) {
 
 struct StormRun {
     testing::RunResult result;
-    std::vector<uint32_t> crcs;
+    std::string crc_list;
 };
 
+// One run, its --frame-crc list written as the headless host writes it.
 StormRun play(const KeySchedule& keys) {
+    testing::TempDir dir;
+    const std::string path = (dir.path() / "crc.txt").string();
     StormRun run;
-    auto picture = std::make_unique<IndexedFrame>();
-    run.crcs.reserve(kLastKeyFrame + 64);
-    run.result = testing::run_on_fresh_pc(demo_main, keys, [&](VirtualPc& pc, uint32_t) {
-        scan_out(pc, *picture);
-        run.crcs.push_back(frame_crc(*picture));
-    });
+    FrameCrcList crcs(path);
+    run.result = testing::run_on_fresh_pc(
+        demo_main, keys, [&](VirtualPc& pc, uint32_t frame) { crcs.capture(pc, frame); });
+    crcs.commit();
+    run.crc_list = testing::read_file(path);
     return run;
 }
 
@@ -62,12 +67,13 @@ TEST_P(KeyStormTest, EndsCleanlyAndTheSameWayTwice) {
     EXPECT_EQ(first.result.exit_code, 0);
     EXPECT_EQ(first.result.console, kOutput);
     EXPECT_GT(first.result.frames, 0u);
-    EXPECT_EQ(first.crcs.size(), first.result.frames) << "one picture per retrace";
+    EXPECT_EQ(std::count(first.crc_list.begin(), first.crc_list.end(), '\n'), first.result.frames)
+        << "one line per retrace";
     EXPECT_EQ(second.result.exit_code, first.result.exit_code);
     EXPECT_EQ(second.result.frames, first.result.frames);
     EXPECT_EQ(second.result.polls, first.result.polls);
     EXPECT_EQ(second.result.console, first.result.console);
-    EXPECT_EQ(second.crcs, first.crcs) << "the run is deterministic";
+    EXPECT_EQ(second.crc_list, first.crc_list) << "the run is deterministic";
 }
 
 // Sparse storms leave scenes time to play; dense ones hit every wait with keys.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "host/png_shot.hpp"
 
@@ -33,14 +34,24 @@ FrameCrcList::FrameCrcList(const std::string& path) {
     if (path.empty()) return;
     file_.emplace(path);
     picture_ = std::make_unique<IndexedFrame>();
+    previous_ = std::make_unique<IndexedFrame>();
 }
 
 void FrameCrcList::capture(const VirtualPc& pc, uint32_t frame) {
     if (!file_) return;
     scan_out(pc, *picture_);
+    const size_t pixels = static_cast<size_t>(picture_->width * picture_->height);
+    const bool repeated =
+        picture_->width == previous_->width && picture_->height == previous_->height &&
+        pixels > 0 && picture_->palette == previous_->palette &&
+        std::memcmp(picture_->pixels.data(), previous_->pixels.data(), pixels) == 0;
+    if (!repeated) {
+        previous_crc_ = frame_crc(*picture_);
+        std::swap(picture_, previous_);
+    }
     char line[32];
     const int length = std::snprintf(line, sizeof line, "%u %08x\n", static_cast<unsigned>(frame),
-                                     static_cast<unsigned>(frame_crc(*picture_)));
+                                     static_cast<unsigned>(previous_crc_));
     file_->write(std::string_view(line, static_cast<size_t>(length)));
 }
 

@@ -27,11 +27,13 @@ class FrameCrcList {
     void capture(const VirtualPc& pc, uint32_t frame);
     // The run is over and succeeded: the list is put in place. Throws HostError.
     void commit();
-    bool active() const { return file_.has_value(); }
 
   private:
     std::optional<SafeFile> file_;
+    // Holds repeat a frame for seconds: a frame equal to the one before keeps its CRC.
     std::unique_ptr<IndexedFrame> picture_;
+    std::unique_ptr<IndexedFrame> previous_;
+    uint32_t previous_crc_ = 0;
 };
 
 }  // namespace retrace
