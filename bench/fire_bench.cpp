@@ -4,23 +4,18 @@
 #include <memory>
 
 #include "effects/fire.hpp"
-#include "host/headless_host.hpp"
+#include "null_host.hpp"
 #include "platform/ports.hpp"
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
 namespace {
 
-Options pinned_time() {
-    Options options;
-    options.headless = true;
-    options.time = DosTime{9, 5, 30, 25};
-    return options;
-}
+constexpr DosTime kPinnedTime{9, 5, 30, 25};
 
 // Mode 13h made unchained, and a fire already burning, as in the middle of the scene.
 struct BurningFire {
-    HeadlessHost host{pinned_time()};
+    NullHost host{kPinnedTime};
     std::unique_ptr<VirtualPc> pc = std::make_unique<VirtualPc>(host);
     std::unique_ptr<FireState> fire = std::make_unique<FireState>();
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/png_shot.hpp"
+#include "host/shots/png_shot.hpp"
 #include "null_host.hpp"
 #include "platform/ports.hpp"
 #include "platform/scan_out.hpp"

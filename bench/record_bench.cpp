@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "driver/demo.hpp"
-#include "host/frame_scaler.hpp"
-#include "host/headless_host.hpp"
-#include "platform/program.hpp"
+#include "host/core/frame_scaler.hpp"
+#include "host/core/host_run.hpp"
+#include "host/record/recording.hpp"
 
 namespace retrace {
 namespace {
@@ -53,14 +53,10 @@ void BM_RecordWholeRunMp4(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto host = std::make_unique<HeadlessHost>(options);
-        host->recording().open(options);
-        auto pc = std::make_unique<VirtualPc>(*host);
-        pc->boot_to_prompt("retrace");
-        host->start(*pc);
-        run_program(*pc, demo_main);
-        host->recording().finish();
-        frames = pc->frames();
+        Recording recording(options.record_file, options.record_width, options.record_height);
+        FrameOutput* outputs[] = {&recording};
+        run_headless(run_settings(options, false), demo_main, outputs);
+        frames = recording.frames_written();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::filesystem::remove_all(folder);

@@ -7,7 +7,7 @@
 #include "data/trail_palettes.hpp"
 #include "effects/sprite_trail.hpp"
 #include "effects/wobble.hpp"
-#include "host/headless_host.hpp"
+#include "null_host.hpp"
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
@@ -15,8 +15,7 @@ namespace {
 
 // A headless machine in mode 13h, retraces back to back, no shots and no keys.
 struct Machine {
-    Options options;
-    HeadlessHost host{options};
+    NullHost host;
     std::unique_ptr<VirtualPc> pc = std::make_unique<VirtualPc>(host);
 
     Machine() {

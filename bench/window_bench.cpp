@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/screenshot.hpp"
-#include "host/sharp_scaler.hpp"
+#include "host/shots/screenshot.hpp"
+#include "host/window/sharp_scaler.hpp"
 
 namespace retrace {
 namespace {

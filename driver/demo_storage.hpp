@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/scene_state.hpp"
+#include "driver/scene_table.hpp"
 #include "effects/fire.hpp"
 #include "effects/rotation.hpp"
 #include "effects/sprite_trail.hpp"
@@ -9,6 +10,7 @@
 namespace retrace {
 
 struct DemoStorage {
+    Scene current_scene = Scene::kOpening;  // set as each scene begins, for the host to read
     SceneState scene;
     TrailState trail;  // starts at x index 255, y index 180; never reset
     RotationState rotation;

@@ -4,17 +4,19 @@
 #include <cstdlib>
 
 #include "platform/ports.hpp"
+#include "platform/services.hpp"
 
 namespace retrace {
 namespace {
 
 constexpr char kClosingMessage[] = "Exhale!$";
+// Start line 1 below end line 0: the adapter shows no cursor at all.
+constexpr uint16_t kNoCursorLines = 0x0100;
 
 }  // namespace
 
 void hide_cursor(VirtualPc& pc) {
-    // Start line 1 below end line 0: the adapter shows no cursor at all.
-    Registers r{.ax = 0x0100, .cx = 0x0100};
+    Registers r{.ax = service(kVideoSetCursorShape), .cx = kNoCursorLines};
     pc.int10(r);
 }
 
@@ -23,11 +25,11 @@ bool escape_pressed(VirtualPc& pc) {
 }
 
 void exit_demo(VirtualPc& pc) {
-    Registers mode{.ax = 0x0003};
+    Registers mode{.ax = service(kVideoSetMode, static_cast<uint8_t>(VideoMode::kText80x25))};
     pc.int10(mode);
-    Registers print{.ax = 0x0900, .ds_dx = kClosingMessage};
+    Registers print{.ax = service(kDosPrintString), .ds_dx = kClosingMessage};
     pc.int21(print);
-    Registers terminate{.ax = 0x4C00};
+    Registers terminate{.ax = service(kDosTerminate, 0)};
     pc.int21(terminate);
     std::abort();  // DOS never returns from terminate
 }

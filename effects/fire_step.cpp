@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "effects/fire.hpp"
+#include "platform/services.hpp"
 
 namespace retrace {
 namespace {
@@ -12,7 +13,6 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr uint32_t kRandomMultiplier = 129;
 constexpr uint32_t kRandomAddend = 0x361962E9;
-constexpr uint8_t kGetTime = 0x2C;
 
 constexpr size_t kGroupsPerRow = kFireColumns / 4;
 constexpr uint32_t kOneFromEachCell = 0x01010101;
@@ -32,7 +32,7 @@ constexpr uint32_t cooled(uint32_t group) {
 }  // namespace
 
 void seed_random(VirtualPc& pc, FireState& fire) {
-    Registers time{.ax = static_cast<uint16_t>(kGetTime << 8)};
+    Registers time{.ax = service(kDosGetTime)};
     pc.int21(time);
     fire.random_state = static_cast<uint32_t>(time.dx) << 16 | time.cx;
 }

@@ -17,7 +17,6 @@ constexpr uint16_t kTextureLimit = 0x3500;
 // 26.0 and 27.0 texels: the point that stays put under frame column 26, row 27.
 constexpr uint16_t kCentreU = 0x1A00;
 constexpr uint16_t kCentreV = 0x1B00;
-constexpr uint16_t kSceneFrames = 765;
 
 // Every sum and product of the renderer is taken modulo 2^16, as 16-bit registers hold it.
 constexpr uint16_t wrap(int value) {
@@ -72,7 +71,7 @@ void run_rotation(VirtualPc& pc, SceneState& scene, RotationState& rotation) {
         ++rotation.step;
         wait_retrace(pc);
         if (escape_pressed(pc)) exit_demo(pc);
-    } while (scene.frame_counter != kSceneFrames);
+    } while (scene.frame_counter != kRotationFrames);
 }
 
 }  // namespace retrace

@@ -25,6 +25,8 @@ void build_row_offsets(RowOffsets& row_offsets);
 void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffsets& row_offsets,
                            uint8_t step);
 // 765 frames, Escape polled after every wait, the last included; Escape ends the demo.
+inline constexpr uint16_t kRotationFrames = 765;
+
 void run_rotation(VirtualPc& pc, SceneState& scene, RotationState& rotation);
 
 }  // namespace retrace

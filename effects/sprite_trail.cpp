@@ -6,11 +6,6 @@
 #include "primitives/palette.hpp"
 
 namespace retrace {
-namespace {
-
-constexpr uint16_t kTrailFrames = 450;
-
-}  // namespace
 
 void draw_sprite_additive(VirtualPc& pc, const uint8_t* sprite_bytes, uint8_t width, uint8_t height,
                           uint16_t x, uint16_t y) {

@@ -21,6 +21,8 @@ struct TrailState {
 void draw_sprite_additive(VirtualPc& pc, const uint8_t* sprite_bytes, uint8_t width, uint8_t height,
                           uint16_t x, uint16_t y);
 // 450 frames of one trail scene on a cleared screen, Escape polled after all but the last.
+inline constexpr uint16_t kTrailFrames = 450;
+
 void run_sprite_trail(VirtualPc& pc, SceneState& scene, TrailState& trail, const Palette& palette,
                       const MotionTable& motion);
 

@@ -10,7 +10,6 @@ namespace retrace {
 namespace {
 
 constexpr uint8_t kFirstPhase = 245;
-constexpr uint16_t kWobbleFrames = 512;
 
 }  // namespace
 

@@ -9,6 +9,8 @@ namespace retrace {
 
 // The block's palette at once, then 512 frames; Escape polled after frames 1 to 511.
 // Reads the image and palette positions from `scene`; expects chained mode 13h.
+inline constexpr uint16_t kWobbleFrames = 512;
+
 void run_wobble(VirtualPc& pc, SceneState& scene, const PictureBlock& block);
 
 }  // namespace retrace

@@ -1,25 +1,39 @@
-// retrace: the command line, then a headless run or the window.
+// retrace: the command line, the outputs it asks for, then a headless run or the window.
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/demo.hpp"
-#include "host/headless_host.hpp"
-#include "host/host_error.hpp"
-#include "host/options.hpp"
-#include "host/window_host.hpp"
+#include "host/core/host_error.hpp"
+#include "host/core/host_run.hpp"
+#include "host/core/options.hpp"
+#include "host/output/interruption.hpp"
+#include "host/shots/frame_crc.hpp"
+#include "host/shots/shot_writer.hpp"
+#ifdef RETRACE_HAS_RECORDER
+#include "host/record/recording.hpp"
+#endif
+#ifdef RETRACE_HAS_WINDOW
+#include "host/window/window_host.hpp"
+#endif
 
 namespace {
 
-int run(int argc, char** argv) {
+int refuse(const char* what) {
+    std::fprintf(stderr, "retrace: %s\n", what);
+    return retrace::kExitBadOptions;
+}
+
+}  // namespace
+
+static int run(int argc, char** argv) {
     using namespace retrace;
     const OptionsResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "retrace: %s\n", parsed.error.c_str());
-        return kExitBadOptions;
-    }
+    if (!parsed.error.empty()) return refuse(parsed.error.c_str());
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(usage_text().c_str(), stdout);
@@ -29,11 +43,36 @@ int run(int argc, char** argv) {
         std::printf("retrace %s\n", RETRACE_VERSION);
         return 0;
     }
-    if (options.headless) return run_headless(options);
-    return run_in_window(options, demo_main);
-}
+#ifndef RETRACE_HAS_WINDOW
+    if (!options.headless)
+        return refuse("this build has no window; use --headless (with --shot or --record)");
+#endif
 
-}  // namespace
+    const EndCleanlyOnSignals signals;
+    ShotWriter shots(options.shots, options.shot_dir);
+    std::vector<FrameOutput*> outputs{&shots};
+#ifdef RETRACE_HAS_RECORDER
+    std::optional<Recording> recording;
+    if (!options.record_file.empty()) {
+        recording.emplace(options.record_file, options.record_width, options.record_height);
+        outputs.push_back(&*recording);
+    }
+#else
+    if (!options.record_file.empty()) return refuse("this build cannot record video (--record)");
+#endif
+
+    // Finished after the video, whose check is the one most likely to fail the run.
+    std::optional<FrameCrcList> frame_crcs;
+    if (!options.frame_crc_file.empty()) {
+        frame_crcs.emplace(options.frame_crc_file);
+        outputs.push_back(&*frame_crcs);
+    }
+
+#ifdef RETRACE_HAS_WINDOW
+    if (!options.headless) return run_in_window(options, demo_main, outputs);
+#endif
+    return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
+}
 
 // The last catch: whatever escapes a run still unwinds, so its unfinished files are removed,
 // and ends in one line and exit code 1 rather than an abort.

@@ -11,6 +11,12 @@ namespace retrace {
 
 using DacEntries = std::array<uint8_t, 768>;
 
+// The one rule from a 6-bit component to 8 bits for every output: (c << 2) | (c >> 4), exact
+// at 0 and 63, and v >> 2 turns it back.
+constexpr uint8_t expand_six_bits(uint8_t c) {
+    return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
 class Dac {
   public:
     void write_write_index(uint8_t index);

@@ -1,31 +1,25 @@
 // INT 21h: print string, time of day and terminate, with BIOS teletype output.
 #include "platform/program.hpp"
+#include "platform/services.hpp"
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
-namespace {
-
-constexpr uint8_t kPrintString = 0x09;
-constexpr uint8_t kGetTime = 0x2C;
-constexpr uint8_t kTerminate = 0x4C;
-
-}  // namespace
 
 void VirtualPc::int21(Registers& r) {
     switch (r.ah()) {
-        case kPrintString:
+        case kDosPrintString:
             for (const char* c = r.ds_dx; *c != '$'; ++c) {
                 teletype(*c);
                 host_.console_output(*c);
             }
             break;
-        case kGetTime: {
+        case kDosGetTime: {
             const DosTime now = host_.time_of_day();
             r.cx = static_cast<uint16_t>(now.hour << 8 | now.minute);
             r.dx = static_cast<uint16_t>(now.second << 8 | now.hundredths);
             break;
         }
-        case kTerminate:
+        case kDosTerminate:
             throw ProgramExit{r.al()};
         default:
             break;

@@ -18,8 +18,6 @@ struct Registers {
     uint8_t bl() const { return static_cast<uint8_t>(bx); }
     uint8_t ch() const { return static_cast<uint8_t>(cx >> 8); }
     uint8_t cl() const { return static_cast<uint8_t>(cx); }
-    uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
-    uint8_t dl() const { return static_cast<uint8_t>(dx); }
 };
 
 }  // namespace retrace

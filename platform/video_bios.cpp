@@ -1,37 +1,26 @@
 // INT 10h: the video BIOS services the demo calls, and what each mode set resets.
 #include "platform/default_palettes.hpp"
+#include "platform/services.hpp"
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
-namespace {
-
-constexpr uint8_t kSetMode = 0x00;
-constexpr uint8_t kSetCursorShape = 0x01;
-constexpr uint8_t kCharacterGenerator = 0x11;
-constexpr uint8_t kLoadRomFont8x8 = 0x12;
-constexpr uint8_t kAlternateSelect = 0x12;
-constexpr uint8_t kSelectScanLines = 0x30;
-constexpr uint8_t kFourHundredLines = 0x02;
-constexpr uint8_t kFunctionSupported = 0x12;
-
-}  // namespace
 
 void VirtualPc::int10(Registers& r) {
     switch (r.ah()) {
-        case kSetMode:
+        case kVideoSetMode:
             set_video_mode(r.al());
             break;
-        case kSetCursorShape:
+        case kVideoSetCursorShape:
             crtc_.set_cursor_shape(r.ch(), r.cl());
             break;
-        case kCharacterGenerator:
-            if (r.al() == kLoadRomFont8x8 && r.bl() == 0) load_font_8x8();
+        case kVideoCharacterGenerator:
+            if (r.al() == kVideoLoadRomFont8x8 && r.bl() == 0) load_font_8x8();
             break;
-        case kAlternateSelect:
+        case kVideoAlternateSelect:
             // 400 lines is this adapter's one text geometry and already its default, so the
             // choice for the next mode set holds as made. 200 and 350 lines are refused.
-            if (r.bl() == kSelectScanLines && r.al() == kFourHundredLines) {
-                r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | kFunctionSupported);
+            if (r.bl() == kVideoSelectScanLines && r.al() == kVideoFourHundredLines) {
+                r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | kVideoFunctionSupported);
             }
             break;
         default:

@@ -73,6 +73,12 @@ uint8_t VirtualPc::read_input_status() {
     return kStatusDisplayDisabled;
 }
 
+void VirtualPc::run_one_retrace() {
+    const uint32_t frame = frames_;
+    while (frames_ == frame)
+        read_input_status();
+}
+
 void VirtualPc::boot_to_prompt(std::string_view command_line) {
     set_video_mode(0x03);
     for (char c : std::string_view("C:\\>"))

@@ -61,6 +61,9 @@ class VirtualPc {
     KeyboardPort& keyboard() { return keyboard_; }
     const KeyboardPort& keyboard() const { return keyboard_; }
     uint32_t frames() const { return frames_; }
+    // After the program has ended the machine still runs: the retrace comes round as if a
+    // program waited for it, so the DOS cursor keeps blinking.
+    void run_one_retrace();
     // Sees every port write before the adapter does: a trace for studying what the program
     // does, and the way tests watch the order of writes.
     void set_port_write_observer(std::function<void(uint16_t port, uint8_t value)> observer) {

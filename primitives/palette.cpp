@@ -24,7 +24,7 @@ void read_palette(VirtualPc& pc, Palette& target) {
 
 void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source) {
     scene.work_palette = source;
-    for (int step = 0; step < 64; ++step) {
+    for (int step = 0; step < kFadeFrames; ++step) {
         wait_retrace(pc);
         // Written before it is lowered: the first frame shows the source unchanged.
         set_palette(pc, scene.work_palette);

@@ -13,6 +13,9 @@ void set_palette(VirtualPc& pc, const Palette& palette);
 void set_palette(VirtualPc& pc, const uint8_t* components);
 void read_palette(VirtualPc& pc, Palette& target);
 // 64 frames: wait, write the work palette, lower every nonzero byte by one. Not polled.
+// A fade takes one frame per step of the 6-bit components.
+inline constexpr uint16_t kFadeFrames = 64;
+
 void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source);
 
 }  // namespace retrace

@@ -8,10 +8,8 @@
 namespace retrace {
 namespace {
 
-constexpr uint8_t kScreenRows = 200;
 constexpr uint16_t kTopLineStart = 641;
 constexpr uint16_t kTopLineLength = 320;
-constexpr uint16_t kFramesPerSecond = 60;
 
 }  // namespace
 

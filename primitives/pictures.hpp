@@ -12,6 +12,15 @@ void show_picture(VirtualPc& pc, const SceneState& scene, const PictureBlock& bl
 // Offsets 641 to 960 in the line colour: columns 1..319 of row 2 and column 0 of row 3.
 void draw_top_line(VirtualPc& pc, const SceneState& scene);
 // 60·N − 1 frames, Escape polled before each; Escape ends the demo.
+inline constexpr uint16_t kFramesPerSecond = 60;
+inline constexpr uint8_t kScreenRows = 200;
+// A hold counts from 1 up to 60·N, so it waits one frame less than N seconds.
+constexpr uint16_t hold_frames(uint16_t seconds) {
+    return static_cast<uint16_t>(kFramesPerSecond * seconds - 1);
+}
+// A wipe takes one frame per screen row.
+inline constexpr uint16_t kWipeFrames = kScreenRows;
+
 void hold_seconds(VirtualPc& pc, SceneState& scene);
 // One row per frame from the top, 200 frames, not polled.
 void wipe_down(VirtualPc& pc, SceneState& scene);

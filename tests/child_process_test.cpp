@@ -1,5 +1,5 @@
 // Helper programs: how they ended is always known or reported, and their files reach them.
-#include "host/child_process.hpp"
+#include "host/record/child_process.hpp"
 
 #include <gtest/gtest.h>
 

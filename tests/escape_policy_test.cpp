@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/demo.hpp"
+#include "driver/scene_table.hpp"
 #include "platform/ports.hpp"
 #include "test_host.hpp"
 
@@ -135,9 +136,17 @@ Outcome walk_the_table(const KeySchedule& keys) {
 
 TEST(EscapePolicyTableTest, AddsUpToTheFullRun) {
     const Outcome full = walk_the_table({});
-    EXPECT_EQ(full.frames, 4558u);
+    EXPECT_EQ(full.frames, kFramesOfWholeRun);
     EXPECT_EQ(full.polls, 3787u);
     EXPECT_EQ(first_frame("finale"), 4558u - 470u + 1u);
+}
+
+TEST(EscapePolicyTableTest, AgreesWithTheDriversSceneTable) {
+    ASSERT_EQ(scenes().size(), kScenes.size());
+    for (const SceneLength& length : kScenes) {
+        EXPECT_EQ(first_frame(std::string(length.name)), first_frame_of(length.name))
+            << length.name;
+    }
 }
 
 struct Case {

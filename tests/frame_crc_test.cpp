@@ -1,5 +1,5 @@
 // --frame-crc: each line is the CRC-32 of exactly the colours the frame's shot stores.
-#include "host/output/frame_crc.hpp"
+#include "host/shots/frame_crc.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // The recorder's scaler: exact integer nearest-neighbour mapping, 4:3 content, shot colours.
-#include "host/frame_scaler.hpp"
+#include "host/core/frame_scaler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "host/png_shot.hpp"
+#include "host/shots/png_shot.hpp"
 #include "patterned_frame.hpp"
 
 namespace retrace {

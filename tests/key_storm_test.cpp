@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/demo.hpp"
-#include "host/output/frame_crc.hpp"
+#include "host/shots/frame_crc.hpp"
 #include "run_retrace.hpp"
 #include "temp_dir.hpp"
 #include "test_host.hpp"
@@ -46,9 +46,10 @@ StormRun play(const KeySchedule& keys) {
     const std::string path = (dir.path() / "crc.txt").string();
     StormRun run;
     FrameCrcList crcs(path);
+    crcs.open();
     run.result = testing::run_on_fresh_pc(
         demo_main, keys, [&](VirtualPc& pc, uint32_t frame) { crcs.capture(pc, frame); });
-    crcs.commit();
+    crcs.finish();
     run.crc_list = testing::read_file(path);
     return run;
 }

@@ -1,5 +1,5 @@
 // Shots decode to exactly the adapter's bytes and the DAC through the 6-to-8-bit rule.
-#include "host/png_shot.hpp"
+#include "host/shots/png_shot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The real-time retrace grid and the pacer built on it: exact period, no catch-up.
-#include "host/real_time_clock.hpp"
+#include "host/window/real_time_clock.hpp"
 
 #include <gtest/gtest.h>
 
-#include "host/retrace_pacer.hpp"
+#include "host/window/retrace_pacer.hpp"
 
 namespace retrace {
 namespace {

@@ -1,7 +1,9 @@
 // The recording's progress line: bar, count, percent, rate and time left.
-#include "host/record_progress.hpp"
+#include "host/record/record_progress.hpp"
 
 #include <gtest/gtest.h>
+
+#include "driver/scene_table.hpp"
 
 namespace retrace {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_error.hpp"
+#include "host/core/host_error.hpp"
 #include "run_retrace.hpp"
 #include "temp_dir.hpp"
 

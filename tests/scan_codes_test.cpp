@@ -1,5 +1,5 @@
 // Desktop keys to scan code set 1: make and break, the E0h prefix, the long sequences.
-#include "host/scan_codes.hpp"
+#include "host/core/scan_codes.hpp"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace retrace {
 namespace {
 
 std::vector<uint8_t> codes(SDL_Scancode key, bool released) {
-    const ScanCodeBytes bytes = scan_codes_for(key, released);
+    const ScanCodeBytes bytes = scan_codes_for(static_cast<HidUsage>(key), released);
     return {bytes.bytes.begin(), bytes.bytes.begin() + bytes.size};
 }
 

@@ -1,12 +1,12 @@
 // The window's geometry: the 4:3 letterbox, the starting scale, and the sharp scaler.
-#include "host/screen_fit.hpp"
+#include "host/window/screen_fit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "host/frame_scaler.hpp"
-#include "host/sharp_scaler.hpp"
+#include "host/core/frame_scaler.hpp"
+#include "host/window/sharp_scaler.hpp"
 
 namespace retrace {
 namespace {

@@ -1,12 +1,12 @@
 // F12 screenshots: exact 1600×1200 replication of both screen sizes, names, the PNG itself.
-#include "host/screenshot.hpp"
+#include "host/shots/screenshot.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "host/host_error.hpp"
-#include "host/png_shot.hpp"
+#include "host/core/host_error.hpp"
+#include "host/shots/png_shot.hpp"
 #include "patterned_frame.hpp"
 #include "png_reader.hpp"
 #include "temp_dir.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/key_schedule.hpp"
-#include "host/scripted_keys.hpp"
+#include "host/core/key_schedule.hpp"
+#include "host/core/scripted_keys.hpp"
 #include "platform/machine_host.hpp"
 #include "platform/program.hpp"
 #include "platform/scan_out.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/child_process.hpp"
+#include "host/record/child_process.hpp"
 #include "run_retrace.hpp"
 #include "temp_dir.hpp"
 

@@ -7,11 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "host/record/child_process.hpp"
 #include "platform/scan_out.hpp"
 #include "png_reader.hpp"
 #include "run_retrace.hpp"
 
 namespace retrace::testing {
+
+inline constexpr char kNoFfmpeg[] =
+    "ffmpeg and ffprobe are not on PATH; tools/install_deps.sh installs them";
+
+inline bool ffmpeg_missing() {
+    return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
+}
 
 // The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt).
 inline std::map<std::string, std::string> probe_video(const std::filesystem::path& video) {

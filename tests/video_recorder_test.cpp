@@ -12,25 +12,20 @@
 #include <fstream>
 #include <thread>
 
-#include "host/child_process.hpp"
-#include "host/frame_scaler.hpp"
+#include "host/core/frame_scaler.hpp"
+#include "host/record/child_process.hpp"
 #include "spawned_retrace.hpp"
 #include "video_probe.hpp"
 
 namespace retrace {
 namespace {
 
+using testing::ffmpeg_missing;
+using testing::kNoFfmpeg;
 using testing::run_retrace;
 using testing::TempDir;
 
 constexpr char kPinnedTime[] = "10:00:00.00";
-
-constexpr char kNoFfmpeg[] =
-    "ffmpeg and ffprobe are not on PATH; tools/install_deps.sh installs them";
-
-bool ffmpeg_missing() {
-    return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
-}
 
 double rate_of(const std::string& fraction) {
     const size_t slash = fraction.find('/');
@@ -92,19 +87,6 @@ TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
     const auto first = testing::decode_frames(dir.path() / "run.mkv", {0}, before.size());
     ASSERT_EQ(first.size(), 1u);
     EXPECT_FALSE(std::equal(before.begin(), before.end(), first[0].begin()));
-}
-
-TEST(VideoRecorderTest, TheWindowRecordsWhileItPlays) {
-    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
-    TempDir dir;
-    const auto result = run_retrace({"--time", kPinnedTime, "--key", "20:01", "--exit-at-end",
-                                     "--record", "window.mkv", "--record-size", "400x300"},
-                                    dir.path(), {{"SDL_VIDEODRIVER", "dummy"}});
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.err, "retrace: recorded 20 frames to window.mkv\n");
-    const auto video = testing::probe_video(dir.path() / "window.mkv");
-    EXPECT_EQ(video.at("nb_read_frames"), "20");
-    EXPECT_EQ(video.at("width"), "400");
 }
 
 TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {

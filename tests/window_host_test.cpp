@@ -1,5 +1,5 @@
 // The window host under SDL's dummy video driver: keys, host keys, closing, pacing, the end.
-#include "host/window_host.hpp"
+#include "host/window/window_host.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host/host_error.hpp"
+#include "host/core/host_error.hpp"
 #include "platform/ports.hpp"
 #include "primitives/frame_clock.hpp"
 #include "temp_dir.hpp"

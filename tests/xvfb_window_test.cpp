@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "host/sharp_scaler.hpp"
+#include "host/window/sharp_scaler.hpp"
 #include "png_reader.hpp"
 #include "spawned_retrace.hpp"
 #include "xvfb_display.hpp"

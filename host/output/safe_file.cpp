@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "host/host_error.hpp"
+#include "host/core/host_error.hpp"
 
 namespace retrace {
 namespace {

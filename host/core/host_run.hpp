@@ -1,0 +1,77 @@
+// The run every front end shares: outputs, keys, the clock's hooks, the end and the failure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "host/core/host_error.hpp"
+#include "host/core/key_schedule.hpp"
+#include "host/core/options.hpp"
+#include "platform/machine_host.hpp"
+#include "platform/program.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+// Where a frame can be written besides the screen: shots, a video. Each throws HostError to
+// fail the run; outputs are opened before the machine starts, in order.
+class FrameOutput {
+  public:
+    virtual ~FrameOutput() = default;
+    virtual void open() {}
+    // Retrace `frame` begins (frame 0: the screen before the program starts).
+    virtual void capture(const VirtualPc& pc, uint32_t frame) = 0;
+    // The run is over and its results are kept.
+    virtual void finish() {}
+    // After the program's output: one line saying what was written where.
+    virtual void report() const {}
+    // The run failed: nothing half-written is left behind.
+    virtual void abandon() {}
+};
+
+// Thrown by a front end from a retrace when its user ends the run (the window closed): the
+// run ends there as the program's own end does, its outputs kept.
+struct RunClosed {};
+
+// What sets one front end apart from another: its clock, its screen and its desktop keys.
+class FrontEnd {
+  public:
+    virtual ~FrontEnd() = default;
+    // Frame 0, before the outputs see it.
+    virtual void start(VirtualPc&) {}
+    // Retrace `frame` begins on this front end's clock: a window waits for it and shows it.
+    virtual void retrace(VirtualPc&, uint32_t /*frame*/) {}
+    // After the outputs: codes of the keys typed since the last retrace, for port 60h.
+    virtual void take_input(uint32_t /*frame*/, std::vector<uint8_t>& /*codes*/) {}
+    // The run is over, just before the program's output ends.
+    virtual void run_ended() {}
+    // After the end: whether the machine runs one more retrace for the user to see.
+    virtual bool keep_showing() { return false; }
+};
+
+struct RunSettings {
+    std::optional<DosTime> pinned_time;
+    KeySchedule keys;
+    bool stats = false;
+    bool stdout_is_terminal = false;
+};
+
+// What the command line asks of every run; whether stdout is a terminal is the front end's
+// to tell.
+RunSettings run_settings(const Options& options, bool stdout_is_terminal);
+
+// Boots a fresh machine, runs `entry` on `front_end` with `outputs`; returns the exit code.
+int run_on_host(const RunSettings& settings, FrontEnd& front_end,
+                std::span<FrameOutput* const> outputs, ProgramEntry entry);
+
+// A run on the virtual clock: retraces come back to back and frames go only to `outputs`.
+int run_headless(const RunSettings& settings, ProgramEntry entry,
+                 std::span<FrameOutput* const> outputs);
+
+// The one way a failure of the host reaches the user: the program's output first, then one
+// line on stderr. Returns the exit code to leave with.
+int report_host_error(const HostError& error);
+
+}  // namespace retrace

@@ -1,0 +1,274 @@
+// Command-line parsing: every option of the contract, with one clear line for each mistake.
+#include "host/core/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include "driver/scene_table.hpp"
+
+namespace retrace {
+namespace {
+
+bool parse_int(std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_two_digits(std::string_view text, int limit, uint8_t& value) {
+    int number = 0;
+    if (text.size() != 2 || !parse_int(text, number) || number < 0 || number > limit) return false;
+    value = static_cast<uint8_t>(number);
+    return true;
+}
+
+// HH:MM:SS.hh
+bool parse_time(std::string_view text, DosTime& time) {
+    return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
+           parse_two_digits(text.substr(0, 2), 23, time.hour) &&
+           parse_two_digits(text.substr(3, 2), 59, time.minute) &&
+           parse_two_digits(text.substr(6, 2), 59, time.second) &&
+           parse_two_digits(text.substr(9, 2), 99, time.hundredths);
+}
+
+// FRAME:CODE, CODE two hex digits.
+bool parse_key(std::string_view text, KeyEvent& event) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view frame = text.substr(0, colon);
+    const std::string_view code = text.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
+    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
+    const auto [frame_end, frame_error] =
+        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
+    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
+        return false;
+    }
+    event.scan_code = static_cast<uint8_t>(value);
+    return true;
+}
+
+bool parse_size(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    return x != std::string_view::npos && parse_int(text.substr(0, x), width) &&
+           parse_int(text.substr(x + 1), height) && width >= 16 && height >= 16 && width <= 7680 &&
+           height <= 4320 && width % 2 == 0 && height % 2 == 0;
+}
+
+// A value the option does not take: the whole message for the user.
+struct Refused {
+    std::string message;
+};
+
+std::string scene_names() {
+    std::string names;
+    for (const SceneLength& scene : kScenes)
+        names += (names.empty() ? "" : " ") + std::string(scene.name);
+    return names;
+}
+
+// The whole command line, described once: the parser and --help both come from here.
+class Parser {
+  public:
+    explicit Parser(Options& o)
+        : app_("Plays the retrace demo in a window, paced at the VGA refresh of 70.086 Hz.",
+               "retrace") {
+        app_.set_help_flag();
+        app_.allow_extras();
+        app_.footer(
+            "Scenes: " + scene_names() +
+            "\nEscape held from the start: --key 0:01.\n"
+            "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the "
+            "demo.");
+        flag("--headless", o.headless, "no window; a virtual clock, as fast as the machine allows");
+        value("--time", "HH:MM:SS.hh",
+              "the DOS time of day the program reads (default: local time)",
+              [&o](const std::string& v) {
+                  DosTime time;
+                  if (!parse_time(v, time)) refuse("--time wants HH:MM:SS.hh, not '" + v + "'");
+                  o.time = time;
+              });
+        value("--key", "FRAME:CODE",
+              "scan code CODE (two hex digits) reaches port 60h as frame FRAME begins; repeatable",
+              [&o](const std::string& v) {
+                  KeyEvent event;
+                  if (!parse_key(v, event))
+                      refuse("--key wants FRAME:CODE such as 120:01, not '" + v + "'");
+                  o.keys.add(event);
+              });
+        value(
+            "--shot", "LIST", "write frames as PNG: numbers and ranges (1,300-310) or all",
+            [&o](const std::string& v) {
+                if (!o.shots.parse(v))
+                    refuse("--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
+                           v + "'");
+            });
+        value("--shot-dir", "DIR", "where shots go (default .), named frame-NNNNN.png",
+              [&o](const std::string& v) {
+                  o.shot_dir = not_empty("--shot-dir needs a directory", v);
+              });
+        flag("--stats", o.stats, "print frames=N polls=P exit=C on stderr at the end");
+        value("--record", "FILE", "encode every frame into FILE through ffmpeg (.mp4 or .mkv)",
+              [&o](const std::string& v) {
+                  o.record_file = not_empty("--record needs a file name", v);
+                  if (!is_recordable_name(v)) {
+                      refuse(
+                          "--record wants a name ending in .mp4 (H.264) or .mkv (lossless "
+                          "FFV1), not '" +
+                          v + "'");
+                  }
+              });
+        value("--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
+              [&o](const std::string& v) {
+                  if (!parse_size(v, o.record_width, o.record_height))
+                      refuse(
+                          "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
+                          v + "'");
+              });
+        value("--scale", "N", "initial window size, N times 320x240", [&o](const std::string& v) {
+            if (!parse_int(v, o.scale) || o.scale < 1 || o.scale > 16)
+                refuse("--scale wants a whole number from 1 to 16, not '" + v + "'");
+        });
+        flag("--fullscreen", o.fullscreen, "start in fullscreen (Alt+Enter toggles it)");
+        value("--start-at", "SCENE",
+              "run unseen until SCENE (see below) begins, then play in real time",
+              [&o](const std::string& v) {
+                  if (!first_frame_of(v))
+                      refuse("--start-at wants a scene name (see --help), not '" + v + "'");
+                  o.start_at = v;
+              });
+        value("--refresh", "vga|display", "pace retraces at 70.086 Hz (default) or by the display",
+              [&o](const std::string& v) {
+                  if (v == "vga") {
+                      o.refresh = RefreshPacing::kVga;
+                  } else if (v == "display") {
+                      o.refresh = RefreshPacing::kDisplay;
+                  } else {
+                      refuse("--refresh wants vga or display, not '" + v + "'");
+                  }
+              });
+        flag("--exit-at-end", o.exit_at_end,
+             "do not keep the final DOS screen open after the program ends");
+        value("--frame-times", "FILE", "write when each real-time retrace began and was presented",
+              [&o](const std::string& v) {
+                  o.frame_times_file = not_empty("--frame-times needs a file name", v);
+              });
+        value("--frame-crc", "FILE",
+              "headless: one line per frame, its number and the CRC-32 of its colours as --shot "
+              "stores them (compare runs or builds)",
+              [&o](const std::string& v) {
+                  o.frame_crc_file = not_empty("--frame-crc needs a file name", v);
+              });
+        flag("-h,--help", o.help, "show this help");
+        flag("--version", o.version, "show the version");
+    }
+
+    std::string help() const { return app_.help(); }
+
+    // Parses `arguments`; the error for the user, empty when the command line is good.
+    std::string parse(const std::vector<std::string>& arguments) {
+        for (const std::string& argument : arguments) {
+            const size_t equals = argument.find('=');
+            if (equals != std::string::npos && flags_.contains(argument.substr(0, equals)))
+                return argument.substr(0, equals) + " takes no value";
+        }
+        if (const std::string twice = repeated_option(arguments); !twice.empty())
+            return twice + " is given twice";
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const Refused& refused) {
+            return refused.message;
+        } catch (const CLI::ArgumentMismatch& error) {
+            // "--time: 1 required HH:MM:SS.hh missing": the option is the text before the colon.
+            const std::string what = error.what();
+            return what.substr(0, what.find(':')) + " needs a value";
+        } catch (const CLI::ParseError& error) {
+            return error.what();
+        }
+        if (const auto extras = app_.remaining(); !extras.empty())
+            return "unknown option '" + extras.front() + "' (see --help)";
+        return {};
+    }
+
+  private:
+    [[noreturn]] static void refuse(const std::string& message) { throw Refused{message}; }
+    static const std::string& not_empty(const char* message, const std::string& value) {
+        if (value.empty()) refuse(message);
+        return value;
+    }
+
+    void flag(const std::string& names, bool& target, const std::string& description) {
+        CLI::Option* option = app_.add_flag(names, target, description)->disable_flag_override();
+        for (const std::string& name : option->get_lnames())
+            flags_.insert("--" + name);
+    }
+    // Each value is checked as it is met, so the first mistake on the line is the one named.
+    void value(const std::string& name, const std::string& placeholder,
+               const std::string& description, std::function<void(const std::string&)> take) {
+        values_.insert(name);
+        app_.add_option_function<std::string>(name, std::move(take), description)
+            ->type_name(placeholder)
+            ->trigger_on_parse()
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+
+    // --shot and --key add to what came before; any other option says one thing once.
+    std::string repeated_option(const std::vector<std::string>& arguments) const {
+        std::set<std::string> seen;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            const size_t equals = argument.find('=');
+            std::string name = argument.substr(0, equals);
+            if (name == "-h") name = "--help";
+            const bool takes_value = values_.contains(name);
+            if (!takes_value && !flags_.contains(name)) continue;
+            if (name != "--shot" && name != "--key" && !seen.insert(name).second) return name;
+            if (takes_value && equals == std::string::npos) ++i;
+        }
+        return {};
+    }
+
+    CLI::App app_;
+    std::set<std::string> flags_;
+    std::set<std::string> values_;
+};
+
+}  // namespace
+
+std::string usage_text() {
+    Options unused;
+    return Parser(unused).help();
+}
+
+OptionsResult parse_options(const std::vector<std::string>& arguments) {
+    OptionsResult result;
+    Options& o = result.options;
+    result.error = Parser(o).parse(arguments);
+    if (!result.error.empty()) return result;
+    if (o.headless &&
+        (o.scale != 0 || o.fullscreen || !o.start_at.empty() || !o.frame_times_file.empty())) {
+        result.error =
+            "--scale, --fullscreen, --start-at and --frame-times are for the window, not "
+            "--headless";
+    } else if (!o.headless && !o.frame_crc_file.empty()) {
+        result.error = "--frame-crc is for --headless runs";
+    }
+    return result;
+}
+
+bool is_recordable_name(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mp4" || extension == ".mkv";
+}
+
+}  // namespace retrace

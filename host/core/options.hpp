@@ -1,0 +1,49 @@
+// The command line of retrace: what the user asked for, checked before any frame runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/frame_list.hpp"
+#include "host/core/key_schedule.hpp"
+#include "platform/machine_host.hpp"
+
+namespace retrace {
+
+enum class RefreshPacing { kVga, kDisplay };
+
+struct Options {
+    bool headless = false;
+    std::optional<DosTime> time;
+    KeySchedule keys;
+    FrameList shots;
+    std::string shot_dir = ".";
+    bool stats = false;
+    std::string record_file;
+    int record_width = 1600;
+    int record_height = 1200;
+    int scale = 0;  // 0: a size that fits the display
+    bool fullscreen = false;
+    std::string start_at;
+    RefreshPacing refresh = RefreshPacing::kVga;
+    bool exit_at_end = false;
+    std::string frame_times_file;
+    std::string frame_crc_file;
+    bool help = false;
+    bool version = false;
+};
+
+struct OptionsResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+OptionsResult parse_options(const std::vector<std::string>& arguments);
+std::string usage_text();
+
+// True when `path` ends in an extension a video can be recorded to (.mp4 or .mkv, any case).
+bool is_recordable_name(const std::string& path);
+
+}  // namespace retrace

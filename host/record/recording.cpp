@@ -1,0 +1,48 @@
+// Scan-out of each retrace into the recorder, and the progress display around it.
+#include "host/record/recording.hpp"
+
+#include <unistd.h>
+
+#include "driver/scene_table.hpp"
+#include "host/core/host_error.hpp"
+
+namespace retrace {
+
+Recording::Recording(std::string path, int width, int height)
+    : path_(std::move(path)), width_(width), height_(height) {}
+
+void Recording::open() {
+    if (path_.empty()) return;
+    recorder_.open(path_, width_, height_);
+    progress_.emplace(kFramesOfWholeRun, isatty(STDERR_FILENO) != 0);
+}
+
+void Recording::capture(const VirtualPc& pc, uint32_t frame) {
+    if (frame == 0 || !active()) return;
+    scan_out(pc, *picture_);
+    try {
+        recorder_.write_frame(*picture_);
+    } catch (const HostError&) {
+        progress_->clear();
+        throw;
+    }
+    progress_->frame_recorded(recorder_.frames_written());
+}
+
+void Recording::finish() {
+    if (!active()) return;
+    progress_->clear();
+    recorder_.finish();
+}
+
+void Recording::report() const {
+    if (progress_) progress_->finished(recorder_.frames_written(), recorder_.path());
+}
+
+void Recording::abandon() {
+    if (!progress_) return;
+    progress_->clear();
+    recorder_.abandon();
+}
+
+}  // namespace retrace

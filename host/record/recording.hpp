@@ -1,0 +1,46 @@
+// What --record adds to a host: every frame of the run encoded into the video, with progress.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/core/host_run.hpp"
+#include "host/record/record_progress.hpp"
+#include "host/record/video_recorder.hpp"
+#include "platform/scan_out.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+class Recording : public FrameOutput {
+  public:
+    // A video of `width` × `height` into `path`; an empty path records nothing.
+    Recording(std::string path, int width, int height);
+    // Starts ffmpeg; throws HostError before any frame runs.
+    void open() override;
+    bool active() const { return recorder_.is_open(); }
+    uint32_t frames_written() const { return recorder_.frames_written(); }
+
+    // Retrace `frame` begins: its picture goes into the video. Frame 0, the screen before the
+    // program starts, is not part of the run. Throws HostError when ffmpeg fails, so that no
+    // partial video is left.
+    void capture(const VirtualPc& pc, uint32_t frame) override;
+    // The run is over: the bar goes and the video is put in place. Throws HostError.
+    void finish() override;
+    // One line on stderr saying what was recorded where.
+    void report() const override;
+    // The run failed elsewhere: the bar is cleared for the message, the video dropped.
+    void abandon() override;
+
+  private:
+    std::string path_;
+    int width_;
+    int height_;
+    VideoRecorder recorder_;
+    std::optional<RecordProgress> progress_;
+    std::unique_ptr<IndexedFrame> picture_ = std::make_unique<IndexedFrame>();
+};
+
+}  // namespace retrace

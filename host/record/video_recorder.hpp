@@ -1,0 +1,56 @@
+// Recording a run into a video through ffmpeg; the file appears only when the whole video did.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/core/frame_scaler.hpp"
+#include "host/output/safe_file.hpp"
+#include "host/record/child_process.hpp"
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// The adapter's refresh: a 25.175 MHz dot clock over 800 × 449 dots a frame.
+inline constexpr char kVgaFrameRate[] = "25175000/359200";
+
+class VideoRecorder {
+  public:
+    VideoRecorder() = default;
+    VideoRecorder(const VideoRecorder&) = delete;
+    VideoRecorder& operator=(const VideoRecorder&) = delete;
+    ~VideoRecorder() { abandon(); }
+
+    // Checks what can fail before a frame runs (the extension, .mp4 or .mkv; the folder;
+    // ffmpeg and ffprobe on PATH), then starts ffmpeg writing to a temporary file beside
+    // `path`, handed to it as a descriptor. Throws HostError.
+    void open(const std::string& path, int width, int height);
+    bool is_open() const { return ffmpeg_.running(); }
+
+    // Scales the frame and hands it to ffmpeg. Throws HostError, the partial file removed,
+    // when ffmpeg has stopped.
+    void write_frame(const IndexedFrame& frame);
+    // Ends the video and puts it in place under its name once ffmpeg exited 0 and the file
+    // holds a packet for every frame handed over. Throws HostError otherwise.
+    void finish();
+    // Drops a recording not finished: ffmpeg is stopped and its partial file removed.
+    void abandon();
+
+    uint32_t frames_written() const { return frames_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    [[noreturn]] void fail(const std::string& what);
+    void remove_partial();
+    void verify_packets();
+
+    std::string path_;
+    std::string ffprobe_;
+    std::optional<SafeFile> partial_;
+    std::optional<FrameScaler> scaler_;
+    ChildProcess ffmpeg_;
+    uint32_t frames_ = 0;
+};
+
+}  // namespace retrace

@@ -1,0 +1,34 @@
+// Exact PNG shots: the scan-out's indices with the DAC as a 256-entry palette.
+#pragma once
+
+#include <string>
+
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+class SafeFile;
+}
+
+namespace retrace {
+
+// Pixels of DAC indices, `width` per row, and the 6-bit DAC they stand for.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+    const DacEntries* palette = nullptr;
+};
+
+// Encodes an 8-bit indexed PNG into `file`, not yet committed. Throws HostError.
+void encode_indexed_png(SafeFile& file, const IndexedImage& image);
+
+// Writes an 8-bit indexed PNG, replacing a file of that name once it is whole. False, with
+// `error` saying what failed, when the file cannot be written; nothing is left behind then.
+bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
+
+inline bool write_png_shot(const std::string& path, const IndexedFrame& frame, std::string& error) {
+    return write_indexed_png(path, {frame.width, frame.height, frame.pixels.data(), &frame.palette},
+                             error);
+}
+
+}  // namespace retrace

@@ -1,0 +1,39 @@
+// Checking the shot directory up front and writing each wanted frame exactly.
+#include "host/shots/shot_writer.hpp"
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/core/host_error.hpp"
+#include "host/shots/png_shot.hpp"
+
+namespace retrace {
+
+ShotWriter::ShotWriter(FrameList frames, std::string directory)
+    : frames_(std::move(frames)), directory_(std::move(directory)) {}
+
+void ShotWriter::open() {
+    if (frames_.empty()) return;
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory_, error)) {
+        throw HostError{"cannot write shots to '" + directory_ + "': not a directory"};
+    }
+    if (access(directory_.c_str(), W_OK | X_OK) != 0) {
+        throw HostError{"cannot write shots to '" + directory_ + "': " + std::strerror(errno)};
+    }
+}
+
+void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
+    if (!frames_.contains(frame)) return;
+    scan_out(pc, picture_);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(frame));
+    const std::string path = (std::filesystem::path(directory_) / name).string();
+    std::string error;
+    if (!write_png_shot(path, picture_, error)) throw HostError{error};
+}
+
+}  // namespace retrace

@@ -1,0 +1,27 @@
+// Shots of chosen frames into a directory as frame-NNNNN.png.
+#pragma once
+
+#include <string>
+
+#include "host/core/frame_list.hpp"
+#include "host/core/host_run.hpp"
+#include "platform/scan_out.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+class ShotWriter : public FrameOutput {
+  public:
+    ShotWriter(FrameList frames, std::string directory);
+    // Throws HostError when the directory cannot take files; checked before any frame runs.
+    void open() override;
+    // Writes the shot if `frame` is wanted; throws HostError when the write fails.
+    void capture(const VirtualPc& pc, uint32_t frame) override;
+
+  private:
+    FrameList frames_;
+    std::string directory_;
+    IndexedFrame picture_;
+};
+
+}  // namespace retrace

@@ -1,0 +1,203 @@
+// The SDL2 window: the sharp 4:3 picture handed over whole, and set 1 keyboard codes.
+#include "host/window/sdl_window.hpp"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include <cstring>
+#include <string>
+
+#include "host/core/frame_scaler.hpp"
+#include "host/core/host_error.hpp"
+#include "host/core/scan_codes.hpp"
+#include "host/window/screen_fit.hpp"
+
+namespace retrace {
+namespace {
+
+static_assert(SDL_NUM_SCANCODES == kKeyUsages);
+
+[[noreturn]] void fail(const std::string& why) {
+    SDL_Quit();
+    throw HostError{"cannot open a window: " + why +
+                    "; use --headless to run without one, or --headless --record FILE for a video"};
+}
+
+[[noreturn]] void fail_in_sdl() {
+    fail(SDL_GetError());
+}
+
+// Without a display SDL falls back to drivers that draw nowhere: only on request.
+void require_display(bool driver_chosen_by_user) {
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const bool drawn_nowhere = driver == "offscreen" || driver == "dummy";
+    if (drawn_nowhere && !driver_chosen_by_user) {
+        fail("no display found (SDL offers only its " + driver + " driver)");
+    }
+}
+
+int initial_scale(const WindowSettings& settings) {
+    if (settings.scale > 0) return settings.scale;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+    return fitting_scale(usable.w, usable.h);
+}
+
+size_t pixel_count(const IndexedFrame& frame) {
+    return static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+}
+
+bool same_picture(const IndexedFrame& a, const IndexedFrame& b) {
+    return a.width == b.width && a.height == b.height && a.palette == b.palette &&
+           std::memcmp(a.pixels.data(), b.pixels.data(), pixel_count(a)) == 0;
+}
+
+// Only the pixels in use: a graphics frame is a fifth of the array.
+void keep_picture(const IndexedFrame& frame, IndexedFrame& kept) {
+    kept.width = frame.width;
+    kept.height = frame.height;
+    kept.palette = frame.palette;
+    kept.text = frame.text;
+    std::memcpy(kept.pixels.data(), frame.pixels.data(), pixel_count(frame));
+}
+
+// libwayland prints a line of its own when it has no runtime folder to find a compositor in.
+bool wayland_reachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && display[0] == '/') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    return runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+bool is_enter(SDL_Scancode key) {
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const WindowSettings& settings)
+    : fullscreen_(settings.fullscreen), on_screen_(std::make_unique<IndexedFrame>()) {
+    // The picture is scaled on the CPU and handed over whole. On X11 a shared-memory image
+    // does that without a GPU (a texture there costs a software rasteriser far more); display
+    // pacing needs the texture path, whose present waits for vsync.
+    if (settings.vsync) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    }
+    // SIGINT and SIGTERM end the run as anywhere else, not as a quiet window close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const bool driver_chosen_by_user = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!driver_chosen_by_user && !wayland_reachable()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_in_sdl();
+    require_display(driver_chosen_by_user);
+    if (!settings.vsync && std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    const int scale = initial_scale(settings);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               scale * kBaseWindowWidth, scale * kBaseWindowHeight, flags);
+    if (!window_) fail_in_sdl();
+    SDL_SetWindowMinimumSize(window_, kBaseWindowWidth, kBaseWindowHeight);
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) fail_in_sdl();
+    if (surface->format->BytesPerPixel != 4) fail("the display is not 32 bits per pixel");
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+int SdlWindow::display_hertz() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& palette) {
+    PixelColours colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] =
+            SDL_MapRGB(&format, expand_six_bits(palette[i * 3]),
+                       expand_six_bits(palette[i * 3 + 1]), expand_six_bits(palette[i * 3 + 2]));
+    }
+    return colours;
+}
+
+bool SdlWindow::present(const IndexedFrame& frame, bool always) {
+    if (!always && !needs_redraw_ && same_picture(frame, *on_screen_)) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    const PixelColours colours = window_colours(*surface->format, frame.palette);
+    // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
+    const ContentArea area = content_area(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (needs_redraw_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const int pitch = surface->pitch / 4;
+    auto* origin = static_cast<uint32_t*>(surface->pixels) + area.y * pitch + area.x;
+    scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    keep_picture(frame, *on_screen_);
+    needs_redraw_ = false;
+    return true;
+}
+
+void SdlWindow::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    needs_redraw_ = true;
+}
+
+void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
+                           std::vector<uint8_t>& codes) {
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key < 0 || key >= static_cast<int>(kKeyUsages)) return;
+    const bool released = event.type == SDL_KEYUP;
+    if (held_by_host_[key]) {
+        // A host key's repeats and release are the host's as well.
+        if (released) held_by_host_[key] = false;
+        return;
+    }
+    if (!released && key == SDL_SCANCODE_F12) {
+        held_by_host_[key] = true;
+        ++input.screenshots;
+        return;
+    }
+    if (!released && is_enter(key) && (event.key.keysym.mod & KMOD_ALT)) {
+        held_by_host_[key] = true;
+        toggle_fullscreen();
+        return;
+    }
+    // SDL's scancodes are the USB usages themselves.
+    const ScanCodeBytes bytes = scan_codes_for(static_cast<HidUsage>(key), released);
+    codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
+    if (!released && event.key.repeat == 0) input.key_pressed = true;
+}
+
+WindowInput SdlWindow::pump(std::vector<uint8_t>& codes) {
+    WindowInput input;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            input.quit = true;
+        } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            handle_key(event, input, codes);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            needs_redraw_ = true;
+        }
+    }
+    return input;
+}
+
+}  // namespace retrace

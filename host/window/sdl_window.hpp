@@ -1,0 +1,64 @@
+// The SDL2 window: presents scan-outs sharp at 4:3 and turns desktop keys into port codes.
+#pragma once
+
+#include <bitset>
+#include <memory>
+#include <vector>
+
+#include "host/core/scan_codes.hpp"
+#include "host/window/sharp_scaler.hpp"
+#include "platform/scan_out.hpp"
+
+struct SDL_PixelFormat;
+struct SDL_Window;
+union SDL_Event;
+
+namespace retrace {
+
+struct WindowSettings {
+    int scale = 0;  // 0: the largest that fits the display
+    bool fullscreen = false;
+    bool vsync = false;
+};
+
+// What the desktop asked for since the last pump, besides the codes for port 60h.
+struct WindowInput {
+    bool quit = false;
+    int screenshots = 0;       // F12 presses, each one file
+    bool key_pressed = false;  // a key went down that reaches the program
+};
+
+// The DAC as pixels of `format`, by the same 6-to-8-bit rule as the shots and the video.
+PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& palette);
+
+// Every key SDL can report, by its USB usage.
+inline constexpr size_t kKeyUsages = 512;
+
+class SdlWindow {
+  public:
+    // Throws HostError when SDL cannot open a window (no display, no video driver).
+    explicit SdlWindow(const WindowSettings& settings);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Draws the frame and presents it. Unless `always`, a frame equal to the one on screen
+    // is not drawn again (the window keeps it) until the window needs a redraw: false then.
+    bool present(const IndexedFrame& frame, bool always);
+    // Handles the pending desktop events. Codes for the keyboard port are appended to
+    // `codes` in order; Alt+Enter and F12 are the host's and never reach it.
+    WindowInput pump(std::vector<uint8_t>& codes);
+    int display_hertz() const;
+
+  private:
+    void handle_key(const SDL_Event& event, WindowInput& input, std::vector<uint8_t>& codes);
+    void toggle_fullscreen();
+    SDL_Window* window_ = nullptr;
+    SharpScaler scaler_;
+    bool fullscreen_ = false;
+    bool needs_redraw_ = true;
+    std::unique_ptr<IndexedFrame> on_screen_;
+    std::bitset<kKeyUsages> held_by_host_;  // keys whose release belongs to the host too
+};
+
+}  // namespace retrace
