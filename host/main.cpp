@@ -40,7 +40,7 @@ static int run(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("retrace %s\n", RETRACE_VERSION);
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
 #ifndef RETRACE_HAS_WINDOW
@@ -49,7 +49,7 @@ static int run(int argc, char** argv) {
 #endif
 
     const EndCleanlyOnSignals signals;
-    ShotWriter shots(options.shots, options.shot_dir);
+    ShotWriter shots(options.shots, options.shot_dir.value_or("."));
     std::vector<FrameOutput*> outputs{&shots};
 #ifdef RETRACE_HAS_RECORDER
     std::optional<Recording> recording;

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "run_retrace.hpp"
 #include "unprivileged.hpp"
 
@@ -86,10 +89,43 @@ TEST(CommandLineTest, AFolderTheUserCannotWriteTakesNoFile) {
     }
 }
 
-TEST(CommandLineTest, VersionNamesTheProgram) {
+// "N.N.N" with at least one digit in each part.
+bool is_dotted_version(const std::string& text) {
+    int parts = 1;
+    bool digit_before = false;
+    for (const char c : text) {
+        if (c == '.' && digit_before) {
+            ++parts;
+            digit_before = false;
+        } else if (c >= '0' && c <= '9') {
+            digit_before = true;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digit_before;
+}
+
+TEST(CommandLineTest, VersionNamesTheProgramItsCopyrightAndLicence) {
     const auto result = run_retrace({"--version"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind("retrace ", 0), 0u);
+    EXPECT_TRUE(result.err.empty());
+    std::istringstream lines(result.out);
+    std::string name, copyright, licence;
+    std::getline(lines, name);
+    std::getline(lines, copyright);
+    std::getline(lines, licence);
+    ASSERT_EQ(name.rfind("retrace ", 0), 0u) << name;
+    EXPECT_TRUE(is_dotted_version(name.substr(8))) << name;
+    const std::string prefix = "Copyright (C) ";
+    const std::string holder = " the retrace authors";
+    ASSERT_EQ(copyright.size(), prefix.size() + 4 + holder.size()) << copyright;
+    EXPECT_EQ(copyright.rfind(prefix, 0), 0u) << copyright;
+    const std::string year = copyright.substr(prefix.size(), 4);
+    EXPECT_TRUE(std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << copyright;
+    EXPECT_EQ(copyright.substr(prefix.size() + 4), holder) << copyright;
+    EXPECT_EQ(licence.rfind("License MIT", 0), 0u) << licence;
 }
 
 TEST(CommandLineTest, EscapeFromTheStartPrintsBothMessagesAndStats) {

@@ -18,6 +18,10 @@ struct DecodedPng {
     int bit_depth = 0;
     std::vector<uint8_t> pixels;
     std::vector<std::array<uint8_t, 3>> palette;
+    bool has_phys = false;
+    uint32_t phys_x = 0;
+    uint32_t phys_y = 0;
+    int phys_unit = -1;
 };
 
 inline bool decode_png(const std::string& path, DecodedPng& out) {
@@ -42,6 +46,11 @@ inline bool decode_png(const std::string& path, DecodedPng& out) {
         for (int i = 0; i < count; ++i)
             out.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
     }
+    png_uint_32 phys_x = 0;
+    png_uint_32 phys_y = 0;
+    out.has_phys = png_get_pHYs(png, info, &phys_x, &phys_y, &out.phys_unit) != 0;
+    out.phys_x = phys_x;
+    out.phys_y = phys_y;
     const size_t row_bytes = png_get_rowbytes(png, info);
     out.pixels.assign(row_bytes * static_cast<size_t>(out.height), 0);
     for (int y = 0; y < out.height; ++y)

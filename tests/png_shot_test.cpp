@@ -52,6 +52,48 @@ TEST(PngShotTest, GraphicsShotDecodesToTheExactBytesAndPalette) {
         }
     }
     EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_TRUE(png.has_phys);
+    EXPECT_EQ(png.phys_x, 6u);
+    EXPECT_EQ(png.phys_y, 5u);
+    EXPECT_EQ(png.phys_unit, PNG_RESOLUTION_UNKNOWN);
+}
+
+// Graphics, text and F12 sizes each carry the aspect that fills a 4:3 screen, and the pixels
+// and palette come back exactly as written.
+TEST(PngShotTest, EverySizeCarriesItsFourByThreeAspect) {
+    struct Case {
+        int width;
+        int height;
+        uint32_t x;
+        uint32_t y;
+    };
+    for (const Case& c : {Case{320, 200, 6, 5}, Case{720, 400, 27, 20}, Case{1600, 1200, 1, 1},
+                          Case{640, 480, 1, 1}}) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.width * c.height));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i * 13 + i / 7);
+        DacEntries palette{};
+        for (size_t i = 0; i < palette.size(); ++i)
+            palette[i] = static_cast<uint8_t>((i * 11) & 0x3F);
+        testing::TempDir dir;
+        const std::string path = (dir.path() / "shot.png").string();
+        std::string error;
+        ASSERT_TRUE(write_indexed_png(path, {c.width, c.height, pixels.data(), &palette}, error))
+            << error;
+
+        testing::DecodedPng png;
+        ASSERT_TRUE(testing::decode_png(path, png));
+        ASSERT_TRUE(png.has_phys) << c.width;
+        EXPECT_EQ(png.phys_x, c.x) << c.width;
+        EXPECT_EQ(png.phys_y, c.y) << c.width;
+        EXPECT_EQ(png.phys_unit, PNG_RESOLUTION_UNKNOWN);
+        EXPECT_EQ(png.pixels, pixels) << c.width;
+        ASSERT_EQ(png.palette.size(), 256u);
+        for (size_t i = 0; i < 256; ++i) {
+            for (size_t k = 0; k < 3; ++k)
+                ASSERT_EQ(png.palette[i][k] >> 2, palette[i * 3 + k]) << i;
+        }
+    }
 }
 
 TEST(PngShotTest, AFailedWriteLeavesNothing) {

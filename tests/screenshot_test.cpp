@@ -80,10 +80,24 @@ TEST(ScreenshotFileTest, SavedPngIsTheReplicatedFrameWithTheShotPalette) {
     }
 }
 
-TEST(ScreenshotFileTest, UnwritableDirectoryIsAHostError) {
+TEST(ScreenshotFileTest, AMissingFolderIsMadeOnFirstUse) {
+    testing::TempDir dir;
     const auto frame = patterned_frame(320, 200);
     auto image = std::make_unique<ScreenshotImage>();
-    EXPECT_THROW(save_screenshot(*frame, *image, "/nonexistent-directory"), HostError);
+    const auto folder = dir.path() / "Pictures" / "retrace";
+    EXPECT_EQ(save_screenshot(*frame, *image, folder), folder / "retrace-0001.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "retrace-0001.png"));
+}
+
+TEST(ScreenshotFileTest, UnwritableOrUnknownFolderIsAHostError) {
+    testing::TempDir dir;
+    std::ofstream(dir.path() / "plain-file") << "x";
+    const auto frame = patterned_frame(320, 200);
+    auto image = std::make_unique<ScreenshotImage>();
+    // A folder under a plain file cannot be made, even by root.
+    EXPECT_THROW(save_screenshot(*frame, *image, dir.path() / "plain-file" / "retrace"), HostError);
+    EXPECT_THROW(save_screenshot(*frame, *image, ""), HostError);
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 }  // namespace

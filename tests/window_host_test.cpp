@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -24,16 +25,32 @@ class WindowHostTest : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         previous_directory_ = std::filesystem::current_path();
         std::filesystem::current_path(directory_.path());
+        // F12 screenshots go under HOME: a fresh one for each test.
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            if (value) previous_environment_[name] = value;
+        }
+        setenv("HOME", directory_.path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
     }
     void TearDown() override {
         std::filesystem::current_path(previous_directory_);
         unsetenv("SDL_VIDEODRIVER");
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const auto previous = previous_environment_.find(name);
+            if (previous == previous_environment_.end()) {
+                unsetenv(name);
+            } else {
+                setenv(name, previous->second.c_str(), 1);
+            }
+        }
     }
     const std::filesystem::path& directory() const { return directory_.path(); }
 
   private:
     testing::TempDir directory_;
     std::filesystem::path previous_directory_;
+    std::map<std::string, std::string> previous_environment_;
 };
 
 void push_key(SDL_Scancode key, bool down, uint16_t modifiers = KMOD_NONE, bool repeat = false) {
@@ -93,8 +110,10 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     options.exit_at_end = true;
     EXPECT_EQ(run_in_window(options, typing_program), 0);
     EXPECT_EQ(port_seen, (std::vector<uint8_t>{0x00, 0x1E, 0x1E, 0x48, 0x01, 0x1C}));
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png")) << "F12 saved a shot";
-    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0002.png"));
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"))
+        << "F12 saved a shot in the home's fallback folder";
+    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace" / "retrace-0002.png"));
+    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0001.png")) << "not in the cwd";
 }
 
 void two_screenshots_in_one_frame(VirtualPc& pc) {
@@ -108,14 +127,17 @@ void two_screenshots_in_one_frame(VirtualPc& pc) {
 }
 
 TEST_F(WindowHostTest, EachF12PressSavesItsOwnFileAndNoneReplacesAnother) {
-    std::ofstream(directory() / "retrace-0002.png") << "the user's\n";
+    const auto folder = directory() / "chosen";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "retrace-0002.png") << "the user's\n";
     Options options;
     options.exit_at_end = true;
+    options.shot_dir = folder.string();
     EXPECT_EQ(run_in_window(options, two_screenshots_in_one_frame), 0);
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png"));
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0003.png"));
-    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0004.png"));
-    std::ifstream kept(directory() / "retrace-0002.png");
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0003.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "retrace-0004.png"));
+    std::ifstream kept(folder / "retrace-0002.png");
     std::stringstream text;
     text << kept.rdbuf();
     EXPECT_EQ(text.str(), "the user's\n");
@@ -129,11 +151,29 @@ void screenshot_then_frames(VirtualPc& pc) {
     last_frame_seen = pc.frames();
 }
 
+TEST_F(WindowHostTest, ScreenshotsGoToThePicturesFolderOrToTheShotDirectory) {
+    std::filesystem::create_directory(directory() / ".config");
+    std::ofstream(directory() / ".config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    Options options;
+    options.exit_at_end = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto saved = directory() / "Bilder" / "retrace" / "retrace-0001.png";
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_NE(said.find("retrace: saved " + saved.string() + "\n"), std::string::npos) << said;
+
+    options.shot_dir = (directory() / "chosen").string();
+    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory() / "chosen" / "retrace-0001.png"));
+    EXPECT_FALSE(std::filesystem::exists(directory() / "Bilder" / "retrace" / "retrace-0002.png"));
+}
+
 TEST_F(WindowHostTest, AScreenshotThatCannotBeWrittenDoesNotStopThePlay) {
-    // A working directory that no longer exists takes no file, even for root.
-    std::filesystem::create_directory(directory() / "gone");
-    std::filesystem::current_path(directory() / "gone");
-    std::filesystem::remove(directory() / "gone");
+    // A folder under a plain file cannot be made, even by root.
+    std::ofstream(directory() / "plain-file") << "x";
+    setenv("HOME", (directory() / "plain-file").c_str(), 1);
     last_frame_seen = 0;
     Options options;
     options.exit_at_end = true;
@@ -301,7 +341,7 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     desktop.join();
     EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
     EXPECT_LT(seconds_since(start), 10.0) << "a key ends the wait";
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"));
 
     options.exit_at_end = true;
     const Nanoseconds again = monotonic_now();

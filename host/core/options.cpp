@@ -85,7 +85,9 @@ class Parser {
             "Scenes: " + scene_names() +
             "\nEscape held from the start: --key 0:01.\n"
             "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the "
-            "demo.");
+            "demo.\n"
+            "Screenshots go to $(xdg-user-dir PICTURES)/retrace/ (else ~/retrace/), made on\n"
+            "first use, or to --shot-dir; each saved path is printed on stderr.");
         flag("--headless", o.headless, "no window; a virtual clock, as fast as the machine allows");
         value("--time", "HH:MM:SS.hh",
               "the DOS time of day the program reads (default: local time)",
@@ -109,7 +111,9 @@ class Parser {
                     refuse("--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
                            v + "'");
             });
-        value("--shot-dir", "DIR", "where shots go (default .), named frame-NNNNN.png",
+        value("--shot-dir", "DIR",
+              "where shots go (default .), named frame-NNNNN.png, and F12 screenshots (default: "
+              "the pictures folder, under retrace/)",
               [&o](const std::string& v) {
                   o.shot_dir = not_empty("--shot-dir needs a directory", v);
               });
@@ -246,6 +250,15 @@ class Parser {
 std::string usage_text() {
     Options unused;
     return Parser(unused).help();
+}
+
+std::string version_text() {
+    return "retrace " RETRACE_VERSION
+           "\n"
+           "Copyright (C) 2026 the retrace authors\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 OptionsResult parse_options(const std::vector<std::string>& arguments) {

@@ -19,7 +19,7 @@ struct Options {
     std::optional<DosTime> time;
     KeySchedule keys;
     FrameList shots;
-    std::string shot_dir = ".";
+    std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
     int record_width = 1600;
@@ -42,6 +42,7 @@ struct OptionsResult {
 
 OptionsResult parse_options(const std::vector<std::string>& arguments);
 std::string usage_text();
+std::string version_text();
 
 // True when `path` ends in an extension a video can be recorded to (.mp4 or .mkv, any case).
 bool is_recordable_name(const std::string& path);

@@ -55,6 +55,8 @@ bool encode(PngSink& sink, const IndexedImage& image) {
         palette[i].blue = expand_six_bits((*image.palette)[static_cast<size_t>(i * 3 + 2)]);
     }
     png_set_PLTE(png, info, palette, 256);
+    const PixelAspect aspect = four_by_three_aspect(image.width, image.height);
+    png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         png_write_row(png,

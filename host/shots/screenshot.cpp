@@ -40,6 +40,12 @@ std::filesystem::path free_screenshot_path(const std::filesystem::path& director
 
 std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
                                       const std::filesystem::path& directory) {
+    if (directory.empty())
+        throw HostError{"no folder for screenshots: HOME is not set (--shot-dir names one)"};
+    std::error_code created;
+    std::filesystem::create_directories(directory, created);
+    if (created)
+        throw HostError{"cannot create '" + directory.string() + "': " + created.message()};
     scale_for_screenshot(frame, image);
     SafeFile file(free_screenshot_path(directory).string());
     encode_indexed_png(file,

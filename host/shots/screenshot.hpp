@@ -25,8 +25,8 @@ void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image);
 // The first name retrace-NNNN.png, from 0001 on, that is not taken in `directory`.
 std::filesystem::path free_screenshot_path(const std::filesystem::path& directory);
 
-// Writes the frame as an indexed PNG under the first free name; returns its path. Throws
-// HostError when it cannot be written.
+// Writes the frame as an indexed PNG under the first free name in `directory`, made when
+// missing; returns its path. Throws HostError when it cannot be written.
 std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
                                       const std::filesystem::path& directory);
 

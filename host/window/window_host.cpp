@@ -6,11 +6,13 @@
 
 #include "driver/scene_table.hpp"
 #include "host/shots/screenshot.hpp"
+#include "host/shots/screenshot_folder.hpp"
 
 namespace retrace {
 
 WindowFrontEnd::WindowFrontEnd(const Options& options, SdlWindow& window)
-    : frame_times_(options.frame_times_file),
+    : screenshot_dir_(screenshot_directory(options.shot_dir, user_environment())),
+      frame_times_(options.frame_times_file),
       window_(window),
       pacer_(options.refresh, window.display_hertz()),
       first_real_time_frame_(first_frame_of(options.start_at).value_or(1)),
@@ -61,8 +63,8 @@ void WindowFrontEnd::take_input(uint32_t frame, std::vector<uint8_t>& codes) {
 void WindowFrontEnd::save_frame_on_screen() {
     // A screenshot that cannot be written is the user's to fix; the demo plays on.
     try {
-        const auto path = save_screenshot(*frame_, *screenshot_, ".");
-        std::fprintf(stderr, "retrace: saved %s\n", path.filename().c_str());
+        const auto path = save_screenshot(*frame_, *screenshot_, screenshot_dir_);
+        std::fprintf(stderr, "retrace: saved %s\n", path.c_str());
     } catch (const HostError& error) {
         std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
     }

@@ -1,6 +1,7 @@
 // The window front end: the demo in real time on the VGA grid, shown and played in SDL.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -36,6 +37,7 @@ class WindowFrontEnd : public FrontEnd {
     bool pump(bool real_time, std::vector<uint8_t>& codes);
     void save_frame_on_screen();
 
+    std::filesystem::path screenshot_dir_;
     FrameTimes frame_times_;
     SdlWindow& window_;
     RetracePacer pacer_;
