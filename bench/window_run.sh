@@ -45,3 +45,9 @@ awk -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" '
         printf "cpu %.2f s user + %.2f s system = %.1f %% of the wall time\n", user, kernel, 100 * (user + kernel) / wall
         printf "interval mean %.4f ms (grid %.4f), sd %.3f ms, min %.3f, max %.3f, %d longer than 1.5 periods\n", mean, period, sqrt(squares / count - mean * mean), min, max, late
     }' "$work/frames"
+# The 99th percentile of the intervals, and how far it lies from the grid.
+awk '/^#/ { next } { if (n++) print $2 - last; last = $2 }' "$work/frames" | sort -n |
+    awk '{ d[NR] = $1 } END {
+        period = 14368000000 / 1007 / 1e6; p = d[int(0.99 * NR + 0.5)]
+        off = p - period; if (off < 0) off = -off
+        printf "interval p99 %.4f ms, off the grid %.4f ms\n", p, off }'

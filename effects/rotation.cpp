@@ -44,20 +44,19 @@ void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffse
     uint16_t row_u = wrap(-27 * sine);
     uint16_t row_v = wrap(-27 * cosine);
     uint16_t destination = 0;
-    GraphicsMemory& screen = pc.graphics();
     for (int row = 0; row < kBlockRows; ++row) {
         uint16_t u = wrap(row_u + u_start);
         uint16_t v = wrap(row_v + v_start);
-        for (int column = 0; column < kBlockColumns; ++column) {
-            uint8_t colour = 0;
-            if (u < kTextureLimit && v < kTextureLimit) {
-                colour = texture[row_offsets[v >> 8] + (u >> 8)];
-            }
-            screen.write(destination++, colour);
+        // A frame row is built aside and stored with one run, as "rep movsb" would.
+        uint8_t line[kBlockColumns];
+        for (uint8_t& colour : line) {
+            const bool inside = u < kTextureLimit && v < kTextureLimit;
+            colour = inside ? texture[row_offsets[v >> 8] + (u >> 8)] : 0;
             u = wrap(u + a);
             v = wrap(v - b);
         }
-        destination = wrap(destination + kRowAdvance);
+        pc.graphics().write_run(destination, line, kBlockColumns);
+        destination = wrap(destination + kBlockColumns + kRowAdvance);
         row_u = wrap(row_u + b);
         row_v = wrap(row_v + a);
     }

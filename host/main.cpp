@@ -18,7 +18,7 @@
 #include "host/record/recording.hpp"
 #endif
 #ifdef RETRACE_HAS_WINDOW
-#include "host/window/window_host.hpp"
+#include "host/window/window_module_loader.hpp"
 #endif
 
 namespace {
@@ -69,7 +69,7 @@ static int run(int argc, char** argv) {
     }
 
 #ifdef RETRACE_HAS_WINDOW
-    if (!options.headless) return run_in_window(options, demo_main, outputs);
+    if (!options.headless) return run_in_window_module(options, demo_main, outputs);
 #endif
     return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
 }

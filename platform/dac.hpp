@@ -21,8 +21,22 @@ class Dac {
   public:
     void write_write_index(uint8_t index);
     void write_read_index(uint8_t index);
-    void write_data(uint8_t value);
-    uint8_t read_data();
+    // Inline: a palette load or a fade step is 768 of these in a row.
+    void write_data(uint8_t value) {
+        entries_[write_index_ * 3u + write_component_] = value & 0x3F;
+        if (++write_component_ == 3) {
+            write_component_ = 0;
+            ++write_index_;
+        }
+    }
+    uint8_t read_data() {
+        const uint8_t value = entries_[read_index_ * 3u + read_component_];
+        if (++read_component_ == 3) {
+            read_component_ = 0;
+            ++read_index_;
+        }
+        return value;
+    }
 
     // The 6-bit components, entry n at 3n..3n+2.
     const DacEntries& entries() const { return entries_; }

@@ -14,18 +14,21 @@ namespace retrace {
 inline constexpr size_t kPlaneSize = 0x10000;
 inline constexpr size_t kPlaneCount = 4;
 
+// The planes are kept in four banks of 64 KiB, laid out for the addressing in force so that a
+// run of window bytes is one copy. Plane p, offset o = 4g + k sits in the 4x4 block g of the
+// banks: chained at bank k, index 4g + p, so that bank 0 is the window (and the screen) byte
+// for byte; unchained at bank p, index o, so that bank p is plane p. Changing the chain bit
+// transposes every block.
 class GraphicsMemory {
   public:
-    // Inline: the effects write every pixel through here, and the chained case is the common one.
+    // Inline: the effects write single pixels through here.
     void write(uint16_t offset, uint8_t value) {
-        if (!chained()) {
-            write_unchained(offset, value);
-            return;
-        }
-        const unsigned plane_index = offset & 3u;
-        if (map_mask_ & (1u << plane_index)) planes_[plane_index][offset & ~3u] = value;
+        ++bytes_written_;
+        store(offset, value);
     }
-    uint8_t read(uint16_t offset) const;
+    // Unchained reads would follow the read map select register, which nothing here uses:
+    // it is 0 after a mode set, so plane 0 answers.
+    uint8_t read(uint16_t offset) const { return banks_[0][offset]; }
     // A run of ascending byte writes ("rep movsb"); offsets wrap within the 64 KiB window.
     void write_run(uint16_t offset, const uint8_t* source, size_t count);
     // A run of writes of one value ("rep stosb").
@@ -41,16 +44,32 @@ class GraphicsMemory {
     bool chained() const { return (memory_mode_ & kChain4) != 0; }
     uint8_t map_mask() const { return map_mask_; }
     uint8_t memory_mode() const { return memory_mode_; }
-    const uint8_t* plane(size_t index) const { return planes_[index].data(); }
+    // Byte `offset` of plane `plane`, wherever the layout in force keeps it.
+    uint8_t plane_byte(unsigned plane, uint16_t offset) const;
+    // The first `count` screen bytes as the adapter shows them: byte A is plane A mod 4 at
+    // offset A - (A mod 4), chained or not.
+    void copy_screen(uint8_t* target, size_t count) const;
+    // Every byte the program has written through the window, runs and fills included.
+    uint64_t bytes_written() const { return bytes_written_; }
 
   private:
     static constexpr uint8_t kChain4 = 0x08;
 
-    void write_unchained(uint16_t offset, uint8_t value);
-    template <typename ByteAt>
-    void write_run_chained(uint16_t offset, size_t count, ByteAt byte_at);
+    void store(uint16_t offset, uint8_t value) {
+        if (chained()) {
+            if (map_mask_ & (1u << (offset & 3u))) banks_[0][offset] = value;
+            return;
+        }
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            if (map_mask_ & (1u << p)) banks_[p][offset] = value;
+        }
+    }
+    // An unchained run into every masked plane.
+    void write_planes(uint16_t offset, const uint8_t* source, size_t count);
+    void transpose_blocks();
 
-    std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> planes_{};
+    std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> banks_{};
+    uint64_t bytes_written_ = 0;
     uint8_t sequencer_index_ = 0;
     uint8_t map_mask_ = 0x0F;
     uint8_t memory_mode_ = 0x0E;

@@ -17,16 +17,7 @@ constexpr uint32_t kBlinkFrames = 16;
 void scan_out_graphics(const GraphicsMemory& memory, IndexedFrame& frame) {
     frame.width = 320;
     frame.height = 200;
-    // Screen byte A shows plane A mod 4 at plane offset A - (A mod 4), chained or not.
-    const uint8_t* const planes[4] = {memory.plane(0), memory.plane(1), memory.plane(2),
-                                      memory.plane(3)};
-    uint8_t* const out = frame.pixels.data();
-    for (size_t a = 0; a < 64000; a += 4) {
-        out[a] = planes[0][a];
-        out[a + 1] = planes[1][a];
-        out[a + 2] = planes[2][a];
-        out[a + 3] = planes[3][a];
-    }
+    memory.copy_screen(frame.pixels.data(), 320 * 200);
 }
 
 // Codes C0h..DFh are line graphics: their ninth dot repeats the eighth so lines join.

@@ -26,35 +26,6 @@ uint8_t VirtualPc::in(uint16_t port) {
     }
 }
 
-void VirtualPc::out(uint16_t port, uint8_t value) {
-    if (port_write_observer_) port_write_observer_(port, value);
-    switch (port) {
-        case kSequencerIndex:
-            graphics_.write_sequencer_index(value);
-            break;
-        case kSequencerData:
-            graphics_.write_sequencer_data(value);
-            break;
-        case kDacWriteIndex:
-            dac_.write_write_index(value);
-            break;
-        case kDacReadIndex:
-            dac_.write_read_index(value);
-            break;
-        case kDacData:
-            dac_.write_data(value);
-            break;
-        case kCrtcIndex:
-            crtc_.write_index(value);
-            break;
-        case kCrtcData:
-            crtc_.write_data(value);
-            break;
-        default:
-            break;
-    }
-}
-
 void VirtualPc::out16(uint16_t port, uint16_t value) {
     out(port, static_cast<uint8_t>(value));
     out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));

@@ -14,6 +14,7 @@
 #include "platform/graphics_memory.hpp"
 #include "platform/keyboard_port.hpp"
 #include "platform/machine_host.hpp"
+#include "platform/ports.hpp"
 #include "platform/registers.hpp"
 #include "platform/text_memory.hpp"
 
@@ -95,5 +96,35 @@ class VirtualPc {
     uint32_t frames_ = 0;
     uint8_t retrace_reads_ = 0;
 };
+
+// Inline: palette loads and fades write the DAC data port hundreds of times a frame.
+inline void VirtualPc::out(uint16_t port, uint8_t value) {
+    if (port_write_observer_) port_write_observer_(port, value);
+    switch (port) {
+        case kSequencerIndex:
+            graphics_.write_sequencer_index(value);
+            break;
+        case kSequencerData:
+            graphics_.write_sequencer_data(value);
+            break;
+        case kDacWriteIndex:
+            dac_.write_write_index(value);
+            break;
+        case kDacReadIndex:
+            dac_.write_read_index(value);
+            break;
+        case kDacData:
+            dac_.write_data(value);
+            break;
+        case kCrtcIndex:
+            crtc_.write_index(value);
+            break;
+        case kCrtcData:
+            crtc_.write_data(value);
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace retrace

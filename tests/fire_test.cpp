@@ -44,7 +44,8 @@ void expect_planes_hold(const GraphicsMemory& memory, const FireBuffer& b) {
         const bool shown = o < kScreenBytes;
         for (size_t p = 0; p < kPlaneCount; ++p) {
             const uint8_t expected = shown ? b[c + p / 2] : 0;
-            ASSERT_EQ(memory.plane(p)[o], expected) << "plane " << p << " offset " << o;
+            ASSERT_EQ(memory.plane_byte(p, static_cast<uint16_t>(o)), expected)
+                << "plane " << p << " offset " << o;
         }
     }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/ports.hpp"
@@ -14,6 +13,16 @@ namespace retrace {
 namespace {
 
 using testing::TestHost;
+
+bool same_planes(const GraphicsMemory& a, const GraphicsMemory& b) {
+    for (unsigned p = 0; p < kPlaneCount; ++p) {
+        for (size_t o = 0; o < kPlaneSize; ++o) {
+            const auto offset = static_cast<uint16_t>(o);
+            if (a.plane_byte(p, offset) != b.plane_byte(p, offset)) return false;
+        }
+    }
+    return true;
+}
 
 class GraphicsMemoryTest : public ::testing::Test {
   protected:
@@ -38,7 +47,7 @@ class GraphicsMemoryTest : public ::testing::Test {
 TEST_F(GraphicsMemoryTest, ChainedByteGoesToPlaneOfItsLowBitsAndShowsAsItsPixel) {
     for (uint16_t a : {0, 1, 2, 3, 321, 63999}) {
         pc.graphics().write(a, static_cast<uint8_t>(a % 251 + 1));
-        EXPECT_EQ(pc.graphics().plane(a & 3)[a & ~3], a % 251 + 1) << a;
+        EXPECT_EQ(pc.graphics().plane_byte(a & 3, a & ~3), a % 251 + 1) << a;
         EXPECT_EQ(pc.graphics().read(a), a % 251 + 1) << a;
         EXPECT_EQ(shown(a % 320, a / 320), a % 251 + 1) << a;
     }
@@ -58,7 +67,7 @@ TEST_F(GraphicsMemoryTest, UnchainedWriteReachesExactlyTheMaskedPlanes) {
         pc.graphics().write(800, static_cast<uint8_t>(0x40 + mask));
         for (unsigned p = 0; p < 4; ++p) {
             const uint8_t expected = (mask >> p) & 1 ? 0x40 + mask : 0;
-            EXPECT_EQ(pc.graphics().plane(p)[800], expected)
+            EXPECT_EQ(pc.graphics().plane_byte(p, 800), expected)
                 << "mask " << int(mask) << " plane " << p;
         }
         pc.out16(kSequencerIndex, 0x0F02);
@@ -78,7 +87,7 @@ TEST_F(GraphicsMemoryTest, UnchainedScanOutShowsPlaneAModFourAtTheRoundedOffset)
     EXPECT_EQ(shown(162, 0), 77);
     EXPECT_EQ(shown(163, 0), 77);
     // Offsets 161..163 are stored but a mode 13h screen never shows them.
-    EXPECT_EQ(pc.graphics().plane(1)[161], 12);
+    EXPECT_EQ(pc.graphics().plane_byte(1, 161), 12);
     EXPECT_EQ(shown(164, 0), 0);
 }
 
@@ -86,43 +95,79 @@ TEST_F(GraphicsMemoryTest, RunsWrapAtTheEndOfTheWindow) {
     unchain(0x01);
     const uint8_t run[3] = {1, 2, 3};
     pc.graphics().write_run(0xFFFF, run, 3);
-    EXPECT_EQ(pc.graphics().plane(0)[0xFFFF], 1);
-    EXPECT_EQ(pc.graphics().plane(0)[0], 2);
-    EXPECT_EQ(pc.graphics().plane(0)[1], 3);
+    EXPECT_EQ(pc.graphics().plane_byte(0, 0xFFFF), 1);
+    EXPECT_EQ(pc.graphics().plane_byte(0, 0), 2);
+    EXPECT_EQ(pc.graphics().plane_byte(0, 1), 3);
 }
 
-TEST_F(GraphicsMemoryTest, ChainedRunsAndFillsEqualByteByByteWrites) {
+// Given a memory mode and map mask, a run, a fill and the same bytes written one by one leave
+// identical planes and count the same window bytes.
+TEST_F(GraphicsMemoryTest, RunsAndFillsEqualByteByByteWrites) {
+    constexpr uint8_t kChained = 0x0E;
+    constexpr uint8_t kUnchained = 0x06;
     struct Case {
+        uint8_t memory_mode;
         uint16_t offset;
         size_t count;
         uint8_t mask;
     };
-    const Case cases[] = {{0, 64000, 0x0F}, {23, 64000, 0x0F}, {0xFFFD, 9, 0x0F}, {1, 2, 0x0F},
-                          {6, 3, 0x0F},     {5, 1000, 0x05},   {0xFFFE, 5, 0x0A}};
+    const Case cases[] = {
+        {kChained, 0, 64000, 0x0F},    {kChained, 23, 64000, 0x0F},    {kChained, 0xFFFD, 9, 0x0F},
+        {kChained, 1, 2, 0x0F},        {kChained, 6, 3, 0x0F},         {kChained, 5, 1000, 0x05},
+        {kChained, 0xFFFE, 5, 0x0A},   {kUnchained, 0, 64000, 0x0F},   {kUnchained, 161, 160, 0x03},
+        {kUnchained, 7, 1000, 0x0C},   {kUnchained, 0xFFF0, 40, 0x09}, {kUnchained, 3, 10, 0x00},
+        {kUnchained, 0xFFFE, 7, 0x07}, {kUnchained, 100, 300, 0x04},
+    };
     std::vector<uint8_t> source(64000);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<uint8_t>(i * 31 + 7);
     for (const Case& c : cases) {
-        GraphicsMemory run, fill, bytes;
-        for (GraphicsMemory* m : {&run, &fill, &bytes}) {
+        GraphicsMemory run, fill, bytes, filled_bytes;
+        for (GraphicsMemory* m : {&run, &fill, &bytes, &filled_bytes}) {
+            m->write_sequencer_index(kSequencerMemoryMode);
+            m->write_sequencer_data(c.memory_mode);
             m->write_sequencer_index(kSequencerMapMask);
             m->write_sequencer_data(c.mask);
         }
         run.write_run(c.offset, source.data(), c.count);
         fill.fill(c.offset, 0x5A, c.count);
-        for (size_t i = 0; i < c.count; ++i)
+        for (size_t i = 0; i < c.count; ++i) {
             bytes.write(static_cast<uint16_t>(c.offset + i), source[i]);
-        GraphicsMemory filled_bytes;
-        filled_bytes.write_sequencer_index(kSequencerMapMask);
-        filled_bytes.write_sequencer_data(c.mask);
-        for (size_t i = 0; i < c.count; ++i)
             filled_bytes.write(static_cast<uint16_t>(c.offset + i), 0x5A);
-        for (unsigned p = 0; p < 4; ++p) {
-            ASSERT_EQ(std::memcmp(run.plane(p), bytes.plane(p), kPlaneSize), 0)
-                << c.offset << " plane " << p;
-            ASSERT_EQ(std::memcmp(fill.plane(p), filled_bytes.plane(p), kPlaneSize), 0)
-                << c.offset << " plane " << p;
         }
+        EXPECT_TRUE(same_planes(run, bytes)) << int(c.memory_mode) << " at " << c.offset;
+        EXPECT_TRUE(same_planes(fill, filled_bytes)) << int(c.memory_mode) << " at " << c.offset;
+        EXPECT_EQ(run.bytes_written(), c.count);
+        EXPECT_EQ(fill.bytes_written(), c.count);
+        EXPECT_EQ(bytes.bytes_written(), c.count);
+    }
+}
+
+// Every plane byte survives a change of addressing in either direction, however often.
+TEST_F(GraphicsMemoryTest, PlanesKeepTheirBytesWhenTheChainBitChanges) {
+    const auto pattern = [](unsigned p, size_t o) {
+        return static_cast<uint8_t>(o * 7 + p * 61 + o / 251);
+    };
+    unchain(0x0F);
+    for (unsigned p = 0; p < kPlaneCount; ++p) {
+        pc.out16(kSequencerIndex, static_cast<uint16_t>((1u << p) << 8 | kSequencerMapMask));
+        for (size_t o = 0; o < kPlaneSize; ++o)
+            pc.graphics().write(static_cast<uint16_t>(o), pattern(p, o));
+    }
+    for (const uint16_t memory_mode : {0x0E, 0x06, 0x0E, 0x0E, 0x06}) {
+        pc.out16(kSequencerIndex, static_cast<uint16_t>(memory_mode << 8 | kSequencerMemoryMode));
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            for (size_t o = 0; o < kPlaneSize; ++o) {
+                ASSERT_EQ(pc.graphics().plane_byte(p, static_cast<uint16_t>(o)), pattern(p, o))
+                    << "mode " << memory_mode << " plane " << p << " offset " << o;
+            }
+        }
+        // What the screen and a read show follows from the planes in both modes.
+        scan_out(pc, frame);
+        for (size_t a = 0; a < 64000; a += 997)
+            ASSERT_EQ(frame.pixels[a], pattern(a & 3, a & ~size_t{3})) << a;
+        const bool chained = memory_mode & 0x08;
+        EXPECT_EQ(pc.graphics().read(1001), chained ? pattern(1, 1000) : pattern(0, 1001));
     }
 }
 
@@ -135,7 +180,7 @@ TEST_F(GraphicsMemoryTest, ModeSetClearsEveryPlaneAndRestoresChainedAddressing) 
     EXPECT_EQ(pc.graphics().map_mask(), 0x0F);
     for (unsigned p = 0; p < 4; ++p) {
         for (size_t o = 0; o < kPlaneSize; ++o)
-            ASSERT_EQ(pc.graphics().plane(p)[o], 0);
+            ASSERT_EQ(pc.graphics().plane_byte(p, o), 0);
     }
 }
 

@@ -26,6 +26,7 @@ expected_files() {
     local prefix=$1
     {
         echo "$prefix/bin/retrace"
+        echo "$prefix/lib/retrace/retrace-window.so"
         echo "$prefix/share/applications/retrace.desktop"
         echo "$prefix/share/doc/retrace/README.md"
         echo "$prefix/share/doc/retrace/changelog.gz"
@@ -121,6 +122,7 @@ if (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb
     dpkg-deb -x "$deb" "$work/extract"
     check_file_list "$work/extract" /usr
     check_binary_form "$work/extract/usr/bin/retrace"
+    check_binary_form "$work/extract/usr/lib/retrace/retrace-window.so"
     check_runs "$work/extract/usr/bin/retrace"
 else
     fail "cpack: $(cat "$work/cpack.log")"

@@ -1,0 +1,17 @@
+// Opening the window module that lies beside the program, and playing in it.
+#pragma once
+
+#include <span>
+
+#include "host/core/host_run.hpp"
+#include "host/core/options.hpp"
+#include "platform/program.hpp"
+
+namespace retrace {
+
+// Loads the window module found next to the program (or in ../lib/retrace), checks its
+// version and plays `entry` in it; a missing or mismatched module is an environment error.
+int run_in_window_module(const Options& options, ProgramEntry entry,
+                         std::span<FrameOutput* const> outputs);
+
+}  // namespace retrace
