@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <thread>
 
 #include "spawned_retrace.hpp"
 
@@ -24,6 +26,21 @@ TEST(WindowRunTest, DummyDriverPlaysInRealTimeAndEndsWithTheProgram) {
     EXPECT_EQ(result->err.rfind("frames=70 ", 0), 0u) << result->err;
     EXPECT_NE(result->err.find(" exit=0\n"), std::string::npos) << result->err;
     EXPECT_GE(elapsed, 70 * 14'268'000ns) << "70 retraces at 70.086 Hz";
+}
+
+TEST(WindowRunTest, ASignalMidPlayEndsWithItsCodeAndLeavesNoUnfinishedFile) {
+    testing::TempDir dir;
+    testing::SpawnedRetrace run({"--frame-times", "times.txt", "--key", "3000:01"},
+                                {{"SDL_VIDEODRIVER", "dummy"}}, dir.path());
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (dir.entries() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms);
+    run.signal(SIGTERM);
+    const auto result = run.wait_for(10s);
+    ASSERT_TRUE(result) << "SIGTERM ends it at once";
+    EXPECT_EQ(result->exit_code, 128 + SIGTERM);
+    EXPECT_EQ(dir.entries(), 0u) << "the frame times were not finished";
 }
 
 TEST(WindowRunTest, WithoutAWindowItSaysSoOnOneLineAndExitsOne) {

@@ -27,6 +27,15 @@ void end_run(int signal) {
         if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
     }
     remove_open_temporaries();
+    // A module loaded later carries its own copy of these files: its handler cleans up what it
+    // opened, then hands over to the program's, which ends the process.
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        const auto earlier = previous[i].sa_handler;
+        if (kSignals[i] == signal && earlier != SIG_DFL && earlier != SIG_IGN &&
+            earlier != end_run) {
+            earlier(signal);
+        }
+    }
     write_text("\nretrace: interrupted by ");
     write_text(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
     write_text("; no unfinished file was left\n");

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driver/scene_table.hpp"
+#include "host/output/interruption.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/shots/screenshot_folder.hpp"
 
@@ -83,6 +84,8 @@ bool WindowFrontEnd::keep_showing() {
 
 int run_in_window(const Options& options, ProgramEntry entry,
                   std::span<FrameOutput* const> outputs) {
+    // The window's own files (frame times, screenshots) are removed on a signal as well.
+    const EndCleanlyOnSignals signals;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<WindowFrontEnd> front_end;
     try {
