@@ -1,4 +1,4 @@
-// The recorder's cost: scaling one frame, and a whole headless run recorded to .mp4.
+// The recorder's cost: scaling or converting one frame, and a whole headless run recorded to .mp4.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/core/host_run.hpp"
 #include "host/record/recording.hpp"
+#include "host/record/yuv_picture.hpp"
 
 namespace retrace {
 namespace {
@@ -39,6 +40,17 @@ void BM_ScaleFrame(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 1600 * 1200 * 3);
 }
 BENCHMARK(BM_ScaleFrame)->Arg(320)->Arg(720)->Unit(benchmark::kMicrosecond);
+
+// The .mp4 stream's conversion of the same frames to yuv420p; state.range(0) as above.
+void BM_YuvFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto frame = busy_frame(width, width == 320 ? 200 : 400);
+    YuvPicture picture(1600, 1200);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picture.convert(*frame).data());
+    state.SetBytesProcessed(state.iterations() * 1600 * 1200 * 3 / 2);
+}
+BENCHMARK(BM_YuvFrame)->Arg(320)->Arg(720)->Unit(benchmark::kMicrosecond);
 
 // One headless run recorded at the default size, as `retrace --headless --record` makes it.
 // realtime_ratio: how many times faster than the demo plays at the adapter's refresh.

@@ -65,7 +65,26 @@ void wobble_picture(VirtualPc& pc, SceneState& scene, const PictureBlock& block)
     run_wobble(pc, scene, block);
 }
 
+// The storage of the run in progress, for sequence_position; cleared however the run ends.
+const DemoStorage* running = nullptr;
+
+struct RunningStorage {
+    explicit RunningStorage(const DemoStorage& storage) { running = &storage; }
+    ~RunningStorage() { running = nullptr; }
+    RunningStorage(const RunningStorage&) = delete;
+    RunningStorage& operator=(const RunningStorage&) = delete;
+};
+
+void next_step(DemoStorage& storage) {
+    ++storage.current_step;
+}
+
 }  // namespace
+
+SequencePosition sequence_position() {
+    if (!running) return {};
+    return {running->current_scene, running->current_step};
+}
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
@@ -73,68 +92,106 @@ void demo_main(VirtualPc& pc) {
 }
 
 void run_demo(VirtualPc& pc, DemoStorage& storage) {
+    const RunningStorage published(storage);
     SceneState& scene = storage.scene;
     TrailState& trail = storage.trail;
 
     storage.current_scene = Scene::kOpening;
+    next_step(storage);
     hide_cursor(pc);
+    next_step(storage);
     print(pc, kOpeningMessage);
+    next_step(storage);
     hold(pc, scene, kOpeningHoldSeconds);
+    next_step(storage);
     fade_to_black(pc, scene);
+    next_step(storage);
     set_mode(pc, VideoMode::kGraphics320x200);
 
     storage.current_scene = Scene::kTitle1;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_1, 15);
+    next_step(storage);
     hold(pc, scene, kTitleHoldSeconds);
+    next_step(storage);
     wipe(pc, scene, 0);
 
     storage.current_scene = Scene::kTitle2;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_2, 15);
+    next_step(storage);
     hold(pc, scene, kTitleHoldSeconds);
+    next_step(storage);
     wipe(pc, scene, 0);
 
     storage.current_scene = Scene::kTrail1;
+    next_step(storage);
     clear_screen(pc);
+    next_step(storage);
     run_sprite_trail(pc, scene, trail, trail_palette_1, motion_slow);
 
     storage.current_scene = Scene::kWobble;
     // Straight after the trail, no clear: row 0's first bytes keep what it left.
+    next_step(storage);
     wobble_picture(pc, scene, picture_block_3);
+    next_step(storage);
     hold(pc, scene, kWobbleHoldSeconds);
+    next_step(storage);
     fade_to_black(pc, scene);
 
     storage.current_scene = Scene::kRotation;
     // The mode set clears video memory: the rotation draws only its corner.
+    next_step(storage);
     set_mode(pc, VideoMode::kGraphics320x200);
+    next_step(storage);
     set_palette(pc, texture_palette);
+    next_step(storage);
     build_row_offsets(storage.rotation.row_offsets);
+    next_step(storage);
     run_rotation(pc, scene, storage.rotation);
 
     storage.current_scene = Scene::kTrail2;
     // The trail adds onto the screen, so the last frame before it is cleared away.
+    next_step(storage);
     clear_screen(pc);
+    next_step(storage);
     run_sprite_trail(pc, scene, trail, trail_palette_2, motion_fast);
 
     storage.current_scene = Scene::kFire;
+    next_step(storage);
     clear_screen(pc);
+    next_step(storage);
     set_palette(pc, fire_palette);
+    next_step(storage);
     run_fire(pc, storage.fire);
+    next_step(storage);
     fade_to_black(pc, scene);
-    clear_screen(pc);                           // still unchained, into planes 2 and 3: never seen
+    next_step(storage);
+    clear_screen(pc);  // still unchained, into planes 2 and 3: never seen
+    next_step(storage);
     set_mode(pc, VideoMode::kGraphics320x200);  // chained again for the credits
 
     storage.current_scene = Scene::kCredits;
+    next_step(storage);
     show_titled_picture(pc, scene, picture_block_4, 123);
+    next_step(storage);
     hold(pc, scene, kCreditsHoldSeconds);
+    next_step(storage);
     fade_to_black(pc, scene);
+    next_step(storage);
     clear_screen(pc);
 
     storage.current_scene = Scene::kFinale;
+    next_step(storage);
     set_mode(pc, VideoMode::kText80x25);
+    next_step(storage);
     run_text_finale(pc, text_picture);
+    next_step(storage);
     hold(pc, scene, kFinaleHoldSeconds);
+    next_step(storage);
     fade_to_black(pc, scene);
 
+    next_step(storage);
     exit_demo(pc);
 }
 

@@ -12,7 +12,7 @@
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
 #include "host/output/interruption.hpp"
-#include "host/shots/frame_crc.hpp"
+#include "host/shots/frame_crc_list.hpp"
 #include "host/shots/shot_writer.hpp"
 #ifdef RETRACE_HAS_RECORDER
 #include "host/record/recording.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/demo.hpp"
-#include "host/shots/frame_crc.hpp"
+#include "host/shots/frame_crc_list.hpp"
 #include "run_retrace.hpp"
 #include "temp_dir.hpp"
 #include "test_host.hpp"

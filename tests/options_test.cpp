@@ -31,7 +31,13 @@ TEST(OptionsTest, EachMistakeIsNamedInOneLineOfOurOwn) {
         {{"--refresh", "fast"}, "--refresh wants vga or display, not 'fast'"},
         {{"--start-at", "intro"}, "--start-at wants a scene name (see --help), not 'intro'"},
         {{"--headless", "--start-at", "fire"},
-         "--scale, --fullscreen, --start-at and --frame-times are for the window, not --headless"},
+         "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for the "
+         "window, not --headless"},
+        {{"--headless", "--study"},
+         "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for the "
+         "window, not --headless"},
+        {{"--keys-out", ""}, "--keys-out needs a file name"},
+        {{"--study=yes"}, "--study takes no value"},
         // The first mistake on the line is the one named.
         {{"--key", "x", "--time", "x"}, "--key wants FRAME:CODE such as 120:01, not 'x'"},
         {{"--time", "x", "--key", "x"}, "--time wants HH:MM:SS.hh, not 'x'"},
@@ -86,9 +92,10 @@ TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
         if (line.rfind("  -", 0) == 0) options.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     const std::vector<std::string> expected = {
-        "--headless",    "--time",        "--key",       "--shot",       "--shot-dir", "--stats",
-        "--record",      "--record-size", "--scale",     "--fullscreen", "--start-at", "--refresh",
-        "--exit-at-end", "--frame-times", "--frame-crc", "-h,--help",    "--version"};
+        "--headless",   "--time",     "--key",     "--keys",        "--shot",
+        "--shot-dir",   "--stats",    "--record",  "--record-size", "--scale",
+        "--fullscreen", "--start-at", "--refresh", "--exit-at-end", "--frame-times",
+        "--frame-crc",  "--keys-out", "--study",   "-h,--help",     "--version"};
     EXPECT_EQ(options, expected);
     EXPECT_NE(help.find("opening title_1 title_2"), std::string::npos) << "the scene names";
 }

@@ -54,6 +54,7 @@ class SpawnedRetrace {
     }
     void signal(int number) { kill(pid_, number); }
     std::string out_so_far() const { return read_file(out_path_); }
+    std::string err_so_far() const { return read_file(err_path_); }
 
   private:
     void finish(int status) {

@@ -1,8 +1,11 @@
 // Reading a recorded video back with ffprobe and ffmpeg, and shots back into indexed frames.
 #pragma once
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,13 +24,15 @@ inline bool ffmpeg_missing() {
     return find_on_path("ffmpeg").empty() || find_on_path("ffprobe").empty();
 }
 
-// The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt).
+// The video stream's fields (width, height, r_frame_rate, nb_read_frames, codec_name, pix_fmt,
+// color_space, time_base, duration_ts).
 inline std::map<std::string, std::string> probe_video(const std::filesystem::path& video) {
     const auto result = run_process(
         "ffprobe",
         {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-         "stream=width,height,r_frame_rate,nb_read_frames,codec_name,pix_fmt,color_space", "-of",
-         "default=noprint_wrappers=1", "file:" + video.string()});
+         "stream=width,height,r_frame_rate,nb_read_frames,codec_name,pix_fmt,color_space,"
+         "time_base,duration_ts",
+         "-of", "default=noprint_wrappers=1", "file:" + video.string()});
     std::map<std::string, std::string> fields;
     std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);) {
@@ -35,6 +40,20 @@ inline std::map<std::string, std::string> probe_video(const std::filesystem::pat
         if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return fields;
+}
+
+// The times of the video's packets in its time base, in presentation order.
+inline std::vector<long> presentation_times(const std::filesystem::path& video) {
+    const auto result =
+        run_process("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "packet=pts", "-of", "csv=p=0", "file:" + video.string()});
+    std::vector<long> times;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) times.push_back(std::stol(line));
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 // Frames `indices` (counted from 0, ascending) of the video as rgb24.
@@ -58,6 +77,22 @@ inline std::vector<std::vector<uint8_t>> decode_frames(const std::filesystem::pa
                             bytes.begin() + static_cast<ptrdiff_t>(at + frame_bytes));
     }
     return frames;
+}
+
+// Every frame of the video decoded as yuv420p, one after another; none repeated or dropped.
+inline std::string decoded_yuv(const std::filesystem::path& video) {
+    TempDir dir;
+    const auto raw = dir.path() / "frames.yuv";
+    run_process("ffmpeg",
+                {"-v", "error", "-i", "file:" + video.string(), "-fps_mode", "passthrough", "-f",
+                 "rawvideo", "-pix_fmt", "yuv420p", "file:" + raw.string()});
+    return read_file(raw);
+}
+
+inline void append_to(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A shot as the indexed frame it was written from: pixels, and the palette back in 6 bits.

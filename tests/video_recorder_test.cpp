@@ -14,6 +14,7 @@
 
 #include "host/core/frame_scaler.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/timed_yuv_stream.hpp"
 #include "spawned_retrace.hpp"
 #include "video_probe.hpp"
 
@@ -101,19 +102,63 @@ TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
     expect_frames_match_shots(dir, "titles.mkv", {250, 303, 304, 310}, 400, 300);
 }
 
-TEST(VideoRecorderTest, Mp4IsH264InYuv420pWithTheExactRate) {
+TEST(VideoRecorderTest, Mp4IsH264InYuv420pTaggedBt709LastingTheRunExactly) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
     const auto result = record(dir, "run.MP4", 5, {"--record-size", "320x240"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "retrace: recorded 5 frames to run.MP4\n");
     const auto video = testing::probe_video(dir.path() / "run.MP4");
     EXPECT_EQ(video.at("codec_name"), "h264");
     EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
     EXPECT_EQ(video.at("color_space"), "bt709");
     EXPECT_EQ(video.at("width"), "320");
     EXPECT_EQ(video.at("height"), "240");
-    EXPECT_EQ(video.at("nb_read_frames"), "5");
-    EXPECT_EQ(video.at("r_frame_rate"), "125875/1796") << "25175000/359200 in lowest terms";
+    // Ticks of 1/125875 s: a frame of the adapter's 25175000/359200 Hz is exactly 1796.
+    EXPECT_EQ(video.at("time_base"), "1/125875");
+    EXPECT_EQ(video.at("duration_ts"), std::to_string(5 * kVgaTicksPerFrame));
+}
+
+// Frames of a shown run (numbered from 1) that differ from the frame before, as the shots
+// tell it.
+std::vector<int> changed_frames(const TempDir& dir, int frames) {
+    std::vector<int> changed;
+    std::unique_ptr<IndexedFrame> before;
+    for (int frame = 1; frame <= frames; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        auto shot = testing::frame_of_shot(dir.path() / name);
+        EXPECT_TRUE(shot) << name;
+        if (!shot) return changed;
+        const size_t pixels = static_cast<size_t>(shot->width * shot->height);
+        if (!before || before->width != shot->width || before->palette != shot->palette ||
+            !std::equal(shot->pixels.begin(), shot->pixels.begin() + pixels,
+                        before->pixels.begin())) {
+            changed.push_back(frame);
+        }
+        before = std::move(shot);
+    }
+    return changed;
+}
+
+TEST(VideoRecorderTest, Mp4LeavesOutRepeatedFramesYetShowsEachPictureFromItsFrameOn) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    // From the title text through the switch into graphics, with holds and fades.
+    constexpr int kFrames = 320;
+    const auto result =
+        record(dir, "run.mp4", kFrames, {"--record-size", "320x240", "--shot", "1-320"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::vector<long> expected;
+    for (const int frame : changed_frames(dir, kFrames))
+        expected.push_back(static_cast<long>(frame - 1) * kVgaTicksPerFrame);
+    ASSERT_GT(expected.size(), 2u);
+    ASSERT_LT(expected.size(), static_cast<size_t>(kFrames)) << "the run repeats frames here";
+    if (expected.back() != (kFrames - 1) * kVgaTicksPerFrame)
+        expected.push_back((kFrames - 1) * kVgaTicksPerFrame);
+    EXPECT_EQ(testing::presentation_times(dir.path() / "run.mp4"), expected);
+    const auto video = testing::probe_video(dir.path() / "run.mp4");
+    EXPECT_EQ(video.at("duration_ts"), std::to_string(kFrames * kVgaTicksPerFrame));
 }
 
 TEST(VideoRecorderTest, OddFileNamesReachFfmpegAsOneNameAndNoShellSeesThem) {
@@ -125,7 +170,13 @@ TEST(VideoRecorderTest, OddFileNamesReachFfmpegAsOneNameAndNoShellSeesThem) {
         const auto result = record(dir, name, 3, {"--record-size", "64x48"});
         ASSERT_EQ(result.exit_code, 0) << name << ": " << result.err;
         EXPECT_EQ(dir.entries(), 1u) << name;
-        EXPECT_EQ(testing::probe_video(dir.path() / name)["nb_read_frames"], "3") << name;
+        const auto video = testing::probe_video(dir.path() / name);
+        // An .mp4 leaves repeated frames out but lasts as long.
+        if (std::string_view(name).ends_with(".mp4")) {
+            EXPECT_EQ(video.at("duration_ts"), std::to_string(3 * kVgaTicksPerFrame)) << name;
+        } else {
+            EXPECT_EQ(video.at("nb_read_frames"), "3") << name;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/window/sharp_scaler.hpp"
 #include "png_reader.hpp"
 #include "spawned_retrace.hpp"
+#include "xtest_keyboard.hpp"
 #include "xvfb_display.hpp"
 
 namespace retrace {
@@ -128,6 +129,90 @@ TEST_F(XvfbWindowTest, DosScreenStaysAfterTheEndUntilTheWindowCloses) {
     const auto result = run.wait_for(5s);
     ASSERT_TRUE(result) << "SIGTERM ends it at once";
     EXPECT_EQ(result->exit_code, 128 + SIGTERM) << "a terminated run is no success";
+}
+
+TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
+    constexpr uint32_t kTarget = 298;
+    const auto shot =
+        testing::run_retrace({"--headless", "--time", "21:07:45.10", "--shot",
+                              std::to_string(kTarget), "--shot-dir", scratch_.path().string()});
+    ASSERT_EQ(shot.exit_code, 0);
+    DecodedPng reference;
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-00298.png").string(), reference));
+
+    SpawnedRetrace run({"--study", "--time", "21:07:45.10", "--scale", "2", "--stats", "--shot-dir",
+                        scratch_.path().string()},
+                       environment(), scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    keyboard.tap('g');
+    keyboard.type("300");
+    keyboard.tap(testing::XTestKeyboard::kReturn);  // 300
+    for (int i = 0; i < 3; ++i)
+        keyboard.tap('.');  // 303, straight from the pause
+    for (int i = 0; i < 5; ++i)
+        keyboard.tap(',');    // 298, back through seeks
+    keyboard.tap('.', true);  // 308
+    keyboard.tap(',', true);  // 298
+    keyboard.tap(testing::XTestKeyboard::kF12);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (run.err_so_far().find("retrace-0001.png") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    DecodedPng saved;
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "retrace-0001.png").string(), saved))
+        << run.err_so_far();
+    // The screenshot is the frame itself, the overlay nowhere in it.
+    EXPECT_EQ(saved.palette, reference.palette);
+    ASSERT_EQ(saved.width, 1600);
+    int differing = 0;
+    for (int y = 0; y < saved.height; ++y)
+        for (int x = 0; x < saved.width; ++x)
+            differing +=
+                saved.pixels[static_cast<size_t>(y * 1600 + x)] !=
+                reference.pixels[static_cast<size_t>(
+                    (y * reference.height / 1200) * reference.width + x * reference.width / 1600)];
+    EXPECT_EQ(differing, 0);
+
+    // F9 leaves the study and play goes on until the window closes.
+    keyboard.tap(testing::XTestKeyboard::kF9);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(run.running());
+    run.signal(SIGTERM);
+    const auto result = run.wait_for(10s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exit_code, 128 + SIGTERM) << result->err;
+    EXPECT_EQ(result->err.find("polls="), result->err.rfind("polls=")) << "stats once";
+}
+
+TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
+    SpawnedRetrace run({"--start-at", "fire", "--time", "21:07:45.10", "--scale", "2",
+                        "--exit-at-end", "--stats", "--keys-out", "typed.txt"},
+                       environment(), scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    keyboard.tap(testing::XTestKeyboard::kEscape);  // leaves the fire early
+    const auto window = run.wait_for(90s);
+    ASSERT_TRUE(window) << "did not end";
+    ASSERT_EQ(window->exit_code, 0) << window->err;
+
+    const std::string typed = testing::read_file(scratch_.path() / "typed.txt");
+    EXPECT_NE(typed.find(":01\n"), std::string::npos) << "Escape going down: " << typed;
+    const auto replay = testing::run_retrace(
+        {"--headless", "--time", "21:07:45.10", "--stats", "--keys", "typed.txt"}, scratch_.path());
+    EXPECT_EQ(replay.exit_code, 0);
+    // The first line: under the leak checker the window's stderr ends with its suppressions.
+    const auto stats = [](const std::string& err) { return err.substr(0, err.find('\n')); };
+    EXPECT_EQ(stats(replay.err), stats(window->err)) << "the same frames and polls";
+    const auto untouched =
+        testing::run_retrace({"--headless", "--time", "21:07:45.10", "--stats"}, scratch_.path());
+    EXPECT_NE(stats(untouched.err), stats(window->err))
+        << "the Escape made a difference: " << typed;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake python3 clang-format-14 libsdl2-dev libpng-dev zlib1g-dev libcli11-dev
-          libgtest-dev libbenchmark-dev ffmpeg xvfb imagemagick help2man man-db lintian
-          desktop-file-utils appstream dpkg-dev)
+          libgtest-dev libbenchmark-dev ffmpeg xvfb libxtst6 imagemagick help2man man-db lintian
+          desktop-file-utils appstream dpkg-dev emscripten chromium)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -8,8 +8,14 @@ tools/install_deps.sh
 find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format-14 --dry-run --Werror
 python3 tools/check_layers.py .
+# The WebAssembly build first: the release tests labelled web check it against the native program.
+cmake --preset web
+cmake --build --preset web
+npm ci --prefix tests/web --no-audit --no-fund
 for preset in release asan; do
-    cmake --preset "$preset"
+    web_tests=OFF
+    [ "$preset" = release ] && web_tests=ON
+    cmake --preset "$preset" -DRETRACE_WEB_TESTS="$web_tests"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done

@@ -11,42 +11,66 @@
 namespace retrace {
 namespace {
 
+// What outlives a seek: the key timeline, the time of day, what the user has seen.
+struct RunMemory {
+    explicit RunMemory(const RunSettings& settings)
+        : keys(settings.keys), time(settings.pinned_time) {}
+
+    ScriptedKeys keys;
+    std::optional<DosTime> time;
+    uint32_t next_capture = 0;    // the first frame the outputs have not seen
+    size_t characters_shown = 0;  // of the program's console output
+    bool ended = false;
+};
+
 class Host : public MachineHost {
   public:
-    Host(const RunSettings& settings, FrontEnd& front_end, std::span<FrameOutput* const> outputs)
-        : settings_(settings), front_end_(front_end), outputs_(outputs), keys_(settings.keys) {
+    Host(const RunSettings& settings, FrontEnd& front_end, std::span<FrameOutput* const> outputs,
+         RunMemory& memory)
+        : settings_(settings), front_end_(front_end), outputs_(outputs), memory_(memory) {
         typed_.reserve(64);
+        memory_.keys.rewind();
     }
 
     void start(VirtualPc& pc) {
         front_end_.start(pc);
-        for (FrameOutput* output : outputs_)
-            output->capture(pc, 0);
-        keys_.deliver_due(pc.keyboard(), 0);
+        capture(pc, 0);
+        memory_.keys.deliver_due(pc.keyboard(), 0);
     }
 
     void vertical_retrace(VirtualPc& pc, uint32_t frame) override {
         front_end_.retrace(pc, frame);
         if (ended_) return;
-        for (FrameOutput* output : outputs_)
-            output->capture(pc, frame);
+        capture(pc, frame);
         typed_.clear();
         front_end_.take_input(frame, typed_);
-        keys_.deliver_due(pc.keyboard(), frame);
         for (const uint8_t code : typed_)
-            pc.keyboard().deliver(code);
+            memory_.keys.type(frame, code);
+        memory_.keys.deliver_due(pc.keyboard(), frame);
     }
 
-    DosTime time_of_day() override { return retrace::time_of_day(settings_.pinned_time); }
-    void console_output(char character) override { std::fputc(character, stdout); }
+    DosTime time_of_day() override {
+        if (!memory_.time) memory_.time = retrace::time_of_day(std::nullopt);
+        return *memory_.time;
+    }
+
+    void console_output(char character) override {
+        if (++characters_printed_ > memory_.characters_shown) {
+            std::fputc(character, stdout);
+            memory_.characters_shown = characters_printed_;
+        }
+    }
 
     // The program's end, or the user's: outputs kept, the program's output closed, stats.
+    // After a seek the program ends again; what the end reports is reported once.
     void end(const VirtualPc& pc, int code) {
         ended_ = true;
+        front_end_.run_ended();
+        if (memory_.ended) return;
+        memory_.ended = true;
         flush_program_output(settings_.stdout_is_terminal);
         for (FrameOutput* output : outputs_)
             output->finish();
-        front_end_.run_ended();
         end_program_output(settings_.stdout_is_terminal);
         for (const FrameOutput* output : outputs_)
             output->report();
@@ -56,11 +80,19 @@ class Host : public MachineHost {
     bool ended() const { return ended_; }
 
   private:
+    void capture(const VirtualPc& pc, uint32_t frame) {
+        if (frame < memory_.next_capture) return;
+        memory_.next_capture = frame + 1;
+        for (FrameOutput* output : outputs_)
+            output->capture(pc, frame);
+    }
+
     const RunSettings& settings_;
     FrontEnd& front_end_;
     std::span<FrameOutput* const> outputs_;
-    ScriptedKeys keys_;
+    RunMemory& memory_;
     std::vector<uint8_t> typed_;
+    size_t characters_printed_ = 0;
     bool ended_ = false;
 };
 
@@ -68,21 +100,32 @@ class Host : public MachineHost {
 
 int run_on_host(const RunSettings& settings, FrontEnd& front_end,
                 std::span<FrameOutput* const> outputs, ProgramEntry entry) {
-    auto host = std::make_unique<Host>(settings, front_end, outputs);
+    auto memory = std::make_unique<RunMemory>(settings);
     try {
         for (FrameOutput* output : outputs)
             output->open();
-        auto pc = std::make_unique<VirtualPc>(*host);
-        pc->boot_to_prompt("retrace");
         int code = 0;
+        for (bool running = true; running;) {
+            auto host = std::make_unique<Host>(settings, front_end, outputs, *memory);
+            auto pc = std::make_unique<VirtualPc>(*host);
+            pc->boot_to_prompt("retrace");
+            try {
+                host->start(*pc);
+                code = run_program(*pc, entry);
+                host->end(*pc, code);
+                while (front_end.keep_showing())
+                    pc->run_one_retrace();
+                running = false;
+            } catch (const RunClosed&) {
+                if (!host->ended()) host->end(*pc, code);
+                running = false;
+            } catch (const SeekTo&) {
+            }
+        }
         try {
-            host->start(*pc);
-            code = run_program(*pc, entry);
-            host->end(*pc, code);
-            while (front_end.keep_showing())
-                pc->run_one_retrace();
-        } catch (const RunClosed&) {
-            if (!host->ended()) host->end(*pc, code);
+            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
+        } catch (const HostError& error) {
+            return report_host_error(error);  // the outputs are whole and stay
         }
         return code;
     } catch (const HostError& error) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/core/host_error.hpp"
@@ -35,6 +36,14 @@ class FrameOutput {
 // run ends there as the program's own end does, its outputs kept.
 struct RunClosed {};
 
+// Thrown by a front end from a retrace to show `frame` again exactly: the run is unwound where
+// it stands, as the program's own exit unwinds it, and a fresh one with the same time of day
+// and the same keys runs from frame 1. The front end lets the frames before `frame` pass
+// unseen, on the virtual clock.
+struct SeekTo {
+    uint32_t frame = 1;
+};
+
 // What sets one front end apart from another: its clock, its screen and its desktop keys.
 class FrontEnd {
   public:
@@ -43,12 +52,20 @@ class FrontEnd {
     virtual void start(VirtualPc&) {}
     // Retrace `frame` begins on this front end's clock: a window waits for it and shows it.
     virtual void retrace(VirtualPc&, uint32_t /*frame*/) {}
-    // After the outputs: codes of the keys typed since the last retrace, for port 60h.
+    // After the outputs: codes of the keys typed since the last retrace, for port 60h. They
+    // join the run's key timeline at `frame`.
     virtual void take_input(uint32_t /*frame*/, std::vector<uint8_t>& /*codes*/) {}
-    // The run is over, just before the program's output ends.
+    // The program has ended (again, after a seek), just before its output ends.
     virtual void run_ended() {}
     // After the end: whether the machine runs one more retrace for the user to see.
     virtual bool keep_showing() { return false; }
+};
+
+// Takes the run's final key timeline once the whole run is over. Throws HostError.
+class KeysOutput {
+  public:
+    virtual ~KeysOutput() = default;
+    virtual void write(const KeySchedule& timeline) = 0;
 };
 
 struct RunSettings {
@@ -56,6 +73,8 @@ struct RunSettings {
     KeySchedule keys;
     bool stats = false;
     bool stdout_is_terminal = false;
+    // Where the final key timeline goes when the run is over; null for nowhere.
+    KeysOutput* keys_out = nullptr;
 };
 
 // What the command line asks of every run; whether stdout is a terminal is the front end's
@@ -63,6 +82,8 @@ struct RunSettings {
 RunSettings run_settings(const Options& options, bool stdout_is_terminal);
 
 // Boots a fresh machine, runs `entry` on `front_end` with `outputs`; returns the exit code.
+// A seek boots another: the outputs, the console and --stats see each frame and each
+// character once, and the time of day read first holds for every run.
 int run_on_host(const RunSettings& settings, FrontEnd& front_end,
                 std::span<FrameOutput* const> outputs, ProgramEntry entry);
 

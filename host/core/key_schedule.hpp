@@ -21,6 +21,10 @@ class KeySchedule {
             [](uint32_t frame, const KeyEvent& other) { return frame < other.frame; });
         events_.insert(after, event);
     }
+    // Forgets the events of frames after `frame`.
+    void drop_after(uint32_t frame) {
+        std::erase_if(events_, [frame](const KeyEvent& event) { return event.frame > frame; });
+    }
     const std::vector<KeyEvent>& events() const { return events_; }
 
   private:

@@ -6,11 +6,14 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "driver/scene_table.hpp"
+#include "host/core/key_text.hpp"
 
 namespace retrace {
 namespace {
@@ -27,31 +30,14 @@ bool parse_two_digits(std::string_view text, int limit, uint8_t& value) {
     return true;
 }
 
-// HH:MM:SS.hh
-bool parse_time(std::string_view text, DosTime& time) {
-    return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
-           parse_two_digits(text.substr(0, 2), 23, time.hour) &&
-           parse_two_digits(text.substr(3, 2), 59, time.minute) &&
-           parse_two_digits(text.substr(6, 2), 59, time.second) &&
-           parse_two_digits(text.substr(9, 2), 99, time.hundredths);
-}
-
-// FRAME:CODE, CODE two hex digits.
-bool parse_key(std::string_view text, KeyEvent& event) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view frame = text.substr(0, colon);
-    const std::string_view code = text.substr(colon + 1);
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
-    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
-    const auto [frame_end, frame_error] =
-        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
-    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
-        return false;
-    }
-    event.scan_code = static_cast<uint8_t>(value);
-    return true;
+// The whole of a --keys file, or nothing when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
 }
 
 bool parse_size(std::string_view text, int& width, int& height) {
@@ -84,8 +70,8 @@ class Parser {
         app_.footer(
             "Scenes: " + scene_names() +
             "\nEscape held from the start: --key 0:01.\n"
-            "In the window: Alt+Enter fullscreen, F12 saves a screenshot, Escape leaves the "
-            "demo.\n"
+            "In the window: Alt+Enter fullscreen, F12 saves a screenshot, F9 studies the run "
+            "(see README), Escape leaves the demo.\n"
             "Screenshots go to $(xdg-user-dir PICTURES)/retrace/ (else ~/retrace/), made on\n"
             "first use, or to --shot-dir; each saved path is printed on stderr.");
         flag("--headless", o.headless, "no window; a virtual clock, as fast as the machine allows");
@@ -100,9 +86,16 @@ class Parser {
               "scan code CODE (two hex digits) reaches port 60h as frame FRAME begins; repeatable",
               [&o](const std::string& v) {
                   KeyEvent event;
-                  if (!parse_key(v, event))
+                  if (!parse_key_event(v, event))
                       refuse("--key wants FRAME:CODE such as 120:01, not '" + v + "'");
                   o.keys.add(event);
+              });
+        value("--keys", "FILE", "FRAME:CODE lines, each as if given by --key",
+              [&o](const std::string& v) {
+                  const std::optional<std::string> text = read_text_file(v);
+                  if (!text) refuse("--keys cannot read '" + v + "'");
+                  if (const std::string error = parse_key_lines(*text, o.keys); !error.empty())
+                      refuse("--keys '" + v + "': " + error);
               });
         value(
             "--shot", "LIST", "write frames as PNG: numbers and ranges (1,300-310) or all",
@@ -169,6 +162,11 @@ class Parser {
               [&o](const std::string& v) {
                   o.frame_crc_file = not_empty("--frame-crc needs a file name", v);
               });
+        value("--keys-out", "FILE", "write the keys the window run delivered as FRAME:CODE lines",
+              [&o](const std::string& v) {
+                  o.keys_out_file = not_empty("--keys-out needs a file name", v);
+              });
+        flag("--study", o.study, "start paused on frame 1 in study mode (F9 in the window)");
         flag("-h,--help", o.help, "show this help");
         flag("--version", o.version, "show the version");
     }
@@ -247,6 +245,31 @@ class Parser {
 
 }  // namespace
 
+bool parse_time(std::string_view text, DosTime& time) {
+    return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
+           parse_two_digits(text.substr(0, 2), 23, time.hour) &&
+           parse_two_digits(text.substr(3, 2), 59, time.minute) &&
+           parse_two_digits(text.substr(6, 2), 59, time.second) &&
+           parse_two_digits(text.substr(9, 2), 99, time.hundredths);
+}
+
+bool parse_key(std::string_view text, KeyEvent& event) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view frame = text.substr(0, colon);
+    const std::string_view code = text.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
+    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
+    const auto [frame_end, frame_error] =
+        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
+    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
+        return false;
+    }
+    event.scan_code = static_cast<uint8_t>(value);
+    return true;
+}
+
 std::string usage_text() {
     Options unused;
     return Parser(unused).help();
@@ -266,11 +289,11 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
     Options& o = result.options;
     result.error = Parser(o).parse(arguments);
     if (!result.error.empty()) return result;
-    if (o.headless &&
-        (o.scale != 0 || o.fullscreen || !o.start_at.empty() || !o.frame_times_file.empty())) {
+    if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||
+                       !o.frame_times_file.empty() || !o.keys_out_file.empty() || o.study)) {
         result.error =
-            "--scale, --fullscreen, --start-at and --frame-times are for the window, not "
-            "--headless";
+            "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for "
+            "the window, not --headless";
     } else if (!o.headless && !o.frame_crc_file.empty()) {
         result.error = "--frame-crc is for --headless runs";
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/frame_list.hpp"
@@ -31,6 +32,8 @@ struct Options {
     bool exit_at_end = false;
     std::string frame_times_file;
     std::string frame_crc_file;
+    std::string keys_out_file;
+    bool study = false;
     bool help = false;
     bool version = false;
 };
@@ -41,6 +44,11 @@ struct OptionsResult {
 };
 
 OptionsResult parse_options(const std::vector<std::string>& arguments);
+
+// The values of --time (HH:MM:SS.hh) and --key (FRAME:CODE, CODE two hex digits), for front
+// ends that take them other than from a command line. False when `text` is not one.
+bool parse_time(std::string_view text, DosTime& time);
+bool parse_key(std::string_view text, KeyEvent& event);
 std::string usage_text();
 std::string version_text();
 

@@ -36,10 +36,21 @@ struct Flag {
     const char* value;
 };
 
-constexpr Flag kRawInput[] = {
-    {"-hide_banner", nullptr}, {"-loglevel", "error"}, {"-nostats", nullptr},
-    {"-f", "rawvideo"},        {"-pix_fmt", "rgb24"},  {"-framerate", kVgaFrameRate},
+constexpr Flag kQuiet[] = {
+    {"-hide_banner", nullptr},
+    {"-loglevel", "error"},
+    {"-nostats", nullptr},
 };
+
+// Every frame at the adapter's rate, as the shots are.
+constexpr Flag kRawInput[] = {
+    {"-f", "rawvideo"},
+    {"-pix_fmt", "rgb24"},
+    {"-framerate", kVgaFrameRate},
+};
+
+// Our own yuv420p, each frame with its time; repeated frames are left out.
+constexpr Flag kTimedInput[] = {{"-f", "nut"}};
 
 // Lossless: bgr0 holds rgb24 exactly; slices let FFV1 encode on every core.
 constexpr Flag kMatroskaOutput[] = {
@@ -47,14 +58,20 @@ constexpr Flag kMatroskaOutput[] = {
     {"-g", "1"},      {"-pix_fmt", "bgr0"}, {"-f", "matroska"},
 };
 
-// A low CRF keeps the hard pixel edges. The colours are converted and tagged as BT.709,
-// which players assume for pictures of this size.
+// The colours come converted and are tagged as BT.709, which players assume for pictures of
+// this size. Each frame keeps its input time, in ticks that hold every frame of the adapter's
+// rate exactly.
 constexpr Flag kMp4Output[] = {
-    {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+    {"-fps_mode", "passthrough"},
     {"-c:v", "libx264"},
     {"-preset", "veryfast"},
     {"-tune", "animation"},
-    {"-crf", "12"},
+    // A low CRF keeps the hard pixel edges. A held picture is sent once, so no repeats refine
+    // it as they would at the fixed rate: 9 rather than 12 gives that quality back.
+    {"-crf", "9"},
+    // Seeing the times, x264 would spend bits by how long a picture stays and make held
+    // pictures coarser; counting every sent frame alike keeps the quality of every frame.
+    {"-x264-params", "force-cfr=1"},
     {"-colorspace", "bt709"},
     {"-color_primaries", "bt709"},
     {"-color_trc", "bt709"},
@@ -75,14 +92,21 @@ constexpr char kHandedFile[] = "file:/dev/fd/3";
 
 std::vector<std::string> ffmpeg_arguments(Container container, int width, int height) {
     std::vector<std::string> arguments = {"ffmpeg"};
-    append(arguments, kRawInput);
-    arguments.insert(
-        arguments.end(),
-        {"-video_size", std::to_string(width) + "x" + std::to_string(height), "-i", "pipe:0"});
+    append(arguments, kQuiet);
+    if (container == Container::kMatroska) {
+        append(arguments, kRawInput);
+        arguments.insert(arguments.end(),
+                         {"-video_size", std::to_string(width) + "x" + std::to_string(height)});
+    } else {
+        append(arguments, kTimedInput);
+    }
+    arguments.insert(arguments.end(), {"-i", "pipe:0"});
     if (container == Container::kMatroska) {
         append(arguments, kMatroskaOutput);
     } else {
         append(arguments, kMp4Output);
+        arguments.insert(arguments.end(),
+                         {"-video_track_timescale", std::to_string(kVgaTicksPerSecond)});
     }
     arguments.insert(arguments.end(), {"-y", kHandedFile});
     return arguments;
@@ -142,27 +166,51 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     ffprobe_ = find_tool("ffprobe", path);
     path_ = path;
     partial_.emplace(path);
-    scaler_.emplace(width, height);
+    const Container container = container_of(path);
+    scaler_.reset();
+    timed_.reset();
+    if (container == Container::kMatroska) {
+        scaler_.emplace(width, height);
+    } else {
+        timed_.emplace(width, height);
+    }
     frames_ = 0;
     try {
-        ffmpeg_.start(ffmpeg, ffmpeg_arguments(container_of(path), width, height),
-                      partial_->descriptor());
+        ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height), partial_->descriptor());
     } catch (const HostError&) {
         remove_partial();
         throw;
     }
+    if (timed_) send(1, timed_->opening());
+}
+
+void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes) {
+    std::string error;
+    if (!ffmpeg_.write_all(bytes, error)) {
+        fail("ffmpeg took no more frames at frame " + std::to_string(frame) + ": " + error);
+    }
+}
+
+void VideoRecorder::send(uint32_t frame, const TimedFrame& timed) {
+    send(frame, timed.header);
+    send(frame, timed.picture);
 }
 
 void VideoRecorder::write_frame(const IndexedFrame& frame) {
-    std::string error;
-    if (!ffmpeg_.write_all(scaler_->scale(frame), error)) {
-        fail("ffmpeg took no more frames at frame " + std::to_string(frames_ + 1) + ": " + error);
+    if (timed_) {
+        if (const auto timed = timed_->frame(frames_, frame)) send(frames_ + 1, *timed);
+    } else {
+        send(frames_ + 1, scaler_->scale(frame));
     }
     ++frames_;
 }
 
 void VideoRecorder::finish() {
     if (!is_open()) return;
+    // The last frame goes out even when it repeats, so the video lasts the whole run.
+    if (timed_) {
+        if (const auto last = timed_->closing(frames_)) send(frames_, *last);
+    }
     const std::string ended = ffmpeg_.finish();
     if (!ended.empty()) fail("ffmpeg " + ended + " after " + std::to_string(frames_) + " frames");
     verify_packets();
@@ -173,7 +221,8 @@ void VideoRecorder::finish() {
     }
 }
 
-// ffmpeg may exit 0 with a file cut short (a trailer not written on a full disk).
+// ffmpeg may exit 0 with a file cut short (a trailer not written on a full disk). An .mp4
+// leaves repeated frames out, so it holds one packet per frame sent, not per frame run.
 void VideoRecorder::verify_packets() {
     // A pipe or a device cannot be read back; there ffmpeg's exit status is all there is.
     if (partial_->direct()) return;
@@ -188,9 +237,10 @@ void VideoRecorder::verify_packets() {
     std::string count = ffprobe.output();
     while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back())))
         count.pop_back();
-    if (count != std::to_string(frames_)) {
-        fail("the video holds " + (count.empty() ? std::string("no") : count) + " of the " +
-             std::to_string(frames_) + " frames handed to ffmpeg");
+    const std::string sent = std::to_string(frames_sent());
+    if (count != sent) {
+        fail("the video holds " + (count.empty() ? std::string("no") : count) + " of the " + sent +
+             " frames handed to ffmpeg");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
 
 namespace retrace {
@@ -28,8 +29,8 @@ class VideoRecorder {
     void open(const std::string& path, int width, int height);
     bool is_open() const { return ffmpeg_.running(); }
 
-    // Scales the frame and hands it to ffmpeg. Throws HostError, the partial file removed,
-    // when ffmpeg has stopped.
+    // Scales the frame and hands it to ffmpeg; an .mp4 leaves it out when it repeats the one
+    // before. Throws HostError, the partial file removed, when ffmpeg has stopped.
     void write_frame(const IndexedFrame& frame);
     // Ends the video and puts it in place under its name once ffmpeg exited 0 and the file
     // holds a packet for every frame handed over. Throws HostError otherwise.
@@ -38,17 +39,23 @@ class VideoRecorder {
     void abandon();
 
     uint32_t frames_written() const { return frames_; }
+    // Frames that reached ffmpeg: in an .mp4 the repeats are left out, so fewer.
+    uint32_t frames_sent() const { return timed_ ? timed_->frames_sent() : frames_; }
     const std::string& path() const { return path_; }
 
   private:
     [[noreturn]] void fail(const std::string& what);
     void remove_partial();
     void verify_packets();
+    // Bytes of frame `frame` (counted from 1) to ffmpeg; fails the recording when it stopped.
+    void send(uint32_t frame, std::span<const uint8_t> bytes);
+    void send(uint32_t frame, const TimedFrame& timed);
 
     std::string path_;
     std::string ffprobe_;
     std::optional<SafeFile> partial_;
-    std::optional<FrameScaler> scaler_;
+    std::optional<FrameScaler> scaler_;    // .mkv: rgb24, every frame
+    std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;
     uint32_t frames_ = 0;
 };

@@ -133,8 +133,8 @@ PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& pal
     return colours;
 }
 
-bool SdlWindow::present(const IndexedFrame& frame, bool always) {
-    if (!always && !needs_redraw_ && same_picture(frame, *on_screen_)) return false;
+bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay) {
+    if (!overlay && !always && !needs_redraw_ && same_picture(frame, *on_screen_)) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     const PixelColours colours = window_colours(*surface->format, frame.palette);
@@ -145,11 +145,33 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always) {
     const int pitch = surface->pitch / 4;
     auto* origin = static_cast<uint32_t*>(surface->pixels) + area.y * pitch + area.x;
     scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
+    if (overlay) {
+        const SDL_PixelFormat& format = *surface->format;
+        draw_overlay(*overlay, {.pixels = {static_cast<uint32_t*>(surface->pixels),
+                                           static_cast<size_t>(pitch) * surface->h},
+                                .width = surface->w,
+                                .height = surface->h,
+                                .pitch = pitch,
+                                .red_shift = format.Rshift,
+                                .green_shift = format.Gshift,
+                                .blue_shift = format.Bshift});
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
     keep_picture(frame, *on_screen_);
-    needs_redraw_ = false;
+    // The overlay reaches over the black margins: the next picture clears them again.
+    needs_redraw_ = overlay != nullptr;
     return true;
+}
+
+void SdlWindow::wait_for_event(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+std::optional<uint8_t> SdlWindow::pointed_swatch() const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || pointer_x_ < 0) return std::nullopt;
+    return swatch_at(pointer_x_, pointer_y_, surface->w, surface->h);
 }
 
 void SdlWindow::toggle_fullscreen() {
@@ -164,9 +186,14 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
     const SDL_Scancode key = event.key.keysym.scancode;
     if (key < 0 || key >= static_cast<int>(kKeyUsages)) return;
     const bool released = event.type == SDL_KEYUP;
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
     if (held_by_host_[key]) {
         // A host key's repeats and release are the host's as well.
-        if (released) held_by_host_[key] = false;
+        if (released) {
+            held_by_host_[key] = false;
+        } else if (host_key_filter_ && host_key_filter_(static_cast<HidUsage>(key), shift, true)) {
+            input.host_key = true;
+        }
         return;
     }
     if (!released && key == SDL_SCANCODE_F12) {
@@ -180,6 +207,12 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
         return;
     }
     // SDL's scancodes are the USB usages themselves.
+    if (!released && host_key_filter_ &&
+        host_key_filter_(static_cast<HidUsage>(key), shift, event.key.repeat != 0)) {
+        held_by_host_[key] = true;
+        input.host_key = true;
+        return;
+    }
     const ScanCodeBytes bytes = scan_codes_for(static_cast<HidUsage>(key), released);
     codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
     if (!released && event.key.repeat == 0) input.key_pressed = true;
@@ -195,6 +228,11 @@ WindowInput SdlWindow::pump(std::vector<uint8_t>& codes) {
             handle_key(event, input, codes);
         } else if (event.type == SDL_WINDOWEVENT) {
             needs_redraw_ = true;
+            input.window_changed = true;
+        } else if (event.type == SDL_MOUSEMOTION) {
+            pointer_x_ = event.motion.x;
+            pointer_y_ = event.motion.y;
+            input.pointer_moved = true;
         }
     }
     return input;

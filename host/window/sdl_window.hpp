@@ -2,10 +2,13 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/core/scan_codes.hpp"
+#include "host/study/study_overlay.hpp"
 #include "host/window/sharp_scaler.hpp"
 #include "platform/scan_out.hpp"
 
@@ -26,7 +29,14 @@ struct WindowInput {
     bool quit = false;
     int screenshots = 0;       // F12 presses, each one file
     bool key_pressed = false;  // a key went down that reaches the program
+    bool host_key = false;     // a key went down that the host's key filter took
+    bool pointer_moved = false;
+    bool window_changed = false;  // shown, resized or uncovered: draw it again
 };
+
+// Offered each key going down (and its repeats) before the program sees it: true keeps the
+// key, its repeats and its release from the keyboard port.
+using HostKeyFilter = std::function<bool(HidUsage key, bool shift, bool repeat)>;
 
 // The DAC as pixels of `format`, by the same 6-to-8-bit rule as the shots and the video.
 PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& palette);
@@ -44,11 +54,17 @@ class SdlWindow {
 
     // Draws the frame and presents it. Unless `always`, a frame equal to the one on screen
     // is not drawn again (the window keeps it) until the window needs a redraw: false then.
-    bool present(const IndexedFrame& frame, bool always);
+    // With `overlay`, study mode's facts are drawn over the scaled picture.
+    bool present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay = nullptr);
     // Handles the pending desktop events. Codes for the keyboard port are appended to
     // `codes` in order; Alt+Enter and F12 are the host's and never reach it.
     WindowInput pump(std::vector<uint8_t>& codes);
     int display_hertz() const;
+    void set_host_key_filter(HostKeyFilter filter) { host_key_filter_ = std::move(filter); }
+    // Waits up to `milliseconds` for a desktop event.
+    void wait_for_event(int milliseconds);
+    // The DAC entry whose overlay swatch is under the mouse pointer.
+    std::optional<uint8_t> pointed_swatch() const;
 
   private:
     void handle_key(const SDL_Event& event, WindowInput& input, std::vector<uint8_t>& codes);
@@ -59,6 +75,9 @@ class SdlWindow {
     bool needs_redraw_ = true;
     std::unique_ptr<IndexedFrame> on_screen_;
     std::bitset<kKeyUsages> held_by_host_;  // keys whose release belongs to the host too
+    HostKeyFilter host_key_filter_;
+    int pointer_x_ = -1;
+    int pointer_y_ = -1;
 };
 
 }  // namespace retrace

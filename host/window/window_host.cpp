@@ -3,9 +3,13 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
+#include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
 #include "host/output/interruption.hpp"
+#include "host/output/keys_out_file.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/shots/screenshot_folder.hpp"
 
@@ -19,13 +23,22 @@ WindowFrontEnd::WindowFrontEnd(const Options& options, SdlWindow& window)
       first_real_time_frame_(first_frame_of(options.start_at).value_or(1)),
       exit_at_end_(options.exit_at_end),
       frame_(std::make_unique<IndexedFrame>()),
-      screenshot_(std::make_unique<ScreenshotImage>()) {
+      screenshot_(std::make_unique<ScreenshotImage>()),
+      study_(options.study) {
     dropped_codes_.reserve(64);
+    // Studying a later scene starts paused on its first frame.
+    if (options.study) study_.controller().settle_at(first_real_time_frame_);
+    window_.set_host_key_filter([this](HidUsage key, bool shift, bool repeat) {
+        if (repeat && key == kHidF9) return true;
+        return study_.controller().key_down(key, shift, frame_on_screen_);
+    });
 }
 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
 void WindowFrontEnd::start(VirtualPc& pc) {
+    // A seek starts the machine again; its DOS screen is not shown again.
+    if (std::exchange(started_, true)) return;
     if (first_real_time_frame_ == 1) {
         scan_out(pc, *frame_);
         window_.present(*frame_, true);
@@ -36,14 +49,62 @@ void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
     sleep_until(pacer_.deadline(monotonic_now()));
     const Nanoseconds retrace = monotonic_now();
     scan_out(pc, *frame_);
-    const bool drawn = window_.present(*frame_, pacer_.presents_every_frame());
+    note_facts(pc, frame);
+    const bool drawn = window_.present(*frame_, pacer_.presents_every_frame(),
+                                       study_.controller().overlay_shown() ? &facts_ : nullptr);
     const Nanoseconds presented = drawn ? monotonic_now() : 0;
     if (drawn) pacer_.presented(presented);
     if (!program_ended_) frame_times_.record(frame, retrace, presented);
 }
 
+void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
+    frame_on_screen_ = frame;
+    const SequencePosition position = sequence_position();
+    const StudyController& controller = study_.controller();
+    facts_.frame = frame;
+    facts_.total = controller.total();
+    if (position.step != 0) {
+        facts_.scene = position.scene;
+        facts_.step = position.step;
+    }
+    facts_.video_mode = video_mode_name(pc);
+    facts_.polls = pc.keyboard().reads();
+    facts_.dac = &study_.dac();
+    facts_.previous_dac = &study_.previous_dac();
+}
+
+void WindowFrontEnd::present_on_screen() {
+    const StudyController& controller = study_.controller();
+    facts_.paused = controller.paused();
+    facts_.typed_frame = controller.typing_frame()
+                             ? std::optional<uint32_t>(controller.typed_frame())
+                             : std::nullopt;
+    facts_.pointed_entry = window_.pointed_swatch();
+    window_.present(*frame_, true, controller.overlay_shown() ? &facts_ : nullptr);
+}
+
+void WindowFrontEnd::hold(uint32_t frame) {
+    while (study_.holding(frame)) {
+        dropped_codes_.clear();
+        const WindowInput input = window_.pump(dropped_codes_);
+        if (input.quit) throw RunClosed{};
+        for (int shot = 0; shot < input.screenshots; ++shot)
+            save_frame_on_screen();
+        answer_requests();
+        if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen();
+        if (study_.holding(frame)) window_.wait_for_event(10);
+    }
+}
+
+void WindowFrontEnd::answer_requests() {
+    if (study_.controller().take_palette_request()) save_palette_on_screen();
+}
+
 void WindowFrontEnd::retrace(VirtualPc& pc, uint32_t frame) {
+    if (!study_.seen(pc, frame)) return;
     if (program_ended_ || frame >= first_real_time_frame_) show(pc, frame);
+    hold(frame);
+    study_.leave(frame);
 }
 
 bool WindowFrontEnd::pump(bool real_time, std::vector<uint8_t>& codes) {
@@ -51,6 +112,7 @@ bool WindowFrontEnd::pump(bool real_time, std::vector<uint8_t>& codes) {
     if (input.quit) throw RunClosed{};
     for (int shot = 0; real_time && shot < input.screenshots; ++shot)
         save_frame_on_screen();
+    answer_requests();
     // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
     // Escape cannot come before the scene that --start-at names.
     if (!real_time) codes.clear();
@@ -71,11 +133,26 @@ void WindowFrontEnd::save_frame_on_screen() {
     }
 }
 
+void WindowFrontEnd::save_palette_on_screen() {
+    try {
+        const auto path = save_palette(frame_->palette, frame_on_screen_, screenshot_dir_);
+        std::fprintf(stderr, "retrace: saved %s\n", path.c_str());
+    } catch (const HostError& error) {
+        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+    }
+}
+
 void WindowFrontEnd::run_ended() {
+    study_.ended();
     frame_times_.write();
 }
 
 bool WindowFrontEnd::keep_showing() {
+    // A study goes on after the end: the run can still be stepped back into.
+    if (study_.controller().studying()) {
+        program_ended_ = true;
+        return true;
+    }
     if (exit_at_end_) return false;
     program_ended_ = true;
     dropped_codes_.clear();
@@ -88,7 +165,13 @@ int run_in_window(const Options& options, ProgramEntry entry,
     const EndCleanlyOnSignals signals;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<WindowFrontEnd> front_end;
+    std::optional<KeysOutFile> keys_out;
+    RunSettings settings = run_settings(options, isatty(STDOUT_FILENO) != 0);
     try {
+        if (!options.keys_out_file.empty()) {
+            keys_out.emplace(options.keys_out_file);
+            settings.keys_out = &*keys_out;
+        }
         window = std::make_unique<SdlWindow>(
             WindowSettings{.scale = options.scale,
                            .fullscreen = options.fullscreen,
@@ -97,8 +180,7 @@ int run_in_window(const Options& options, ProgramEntry entry,
     } catch (const HostError& error) {
         return report_host_error(error);
     }
-    return run_on_host(run_settings(options, isatty(STDOUT_FILENO) != 0), *front_end, outputs,
-                       entry);
+    return run_on_host(settings, *front_end, outputs, entry);
 }
 
 }  // namespace retrace

@@ -8,6 +8,8 @@
 
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
+#include "host/study/study_overlay.hpp"
+#include "host/study/study_session.hpp"
 #include "host/window/frame_times.hpp"
 #include "host/window/retrace_pacer.hpp"
 #include "host/window/sdl_window.hpp"
@@ -33,9 +35,15 @@ class WindowFrontEnd : public FrontEnd {
 
   private:
     void show(VirtualPc& pc, uint32_t frame);
+    // Study mode keeps `frame` on screen until its keys move on; the overlay follows them.
+    void hold(uint32_t frame);
+    void present_on_screen();
+    void note_facts(const VirtualPc& pc, uint32_t frame);
+    void answer_requests();
     // Handles the desktop's events; returns whether a key went down for the program.
     bool pump(bool real_time, std::vector<uint8_t>& codes);
     void save_frame_on_screen();
+    void save_palette_on_screen();
 
     std::filesystem::path screenshot_dir_;
     FrameTimes frame_times_;
@@ -47,6 +55,10 @@ class WindowFrontEnd : public FrontEnd {
     std::vector<uint8_t> dropped_codes_;
     std::unique_ptr<IndexedFrame> frame_;
     std::unique_ptr<ScreenshotImage> screenshot_;
+    StudySession study_;
+    OverlayFacts facts_;
+    uint32_t frame_on_screen_ = 0;
+    bool started_ = false;
 };
 
 // Plays `entry` in a window as the options say, with `outputs`; returns the exit code.

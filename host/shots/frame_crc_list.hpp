@@ -1,7 +1,6 @@
 // --frame-crc: one CRC-32 per frame of the colours a shot stores, a cheap frame-by-frame diff.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +11,6 @@
 #include "platform/virtual_pc.hpp"
 
 namespace retrace {
-
-// CRC-32 (the polynomial of PNG and zlib) of the frame as RGB888 rows at its native size,
-// each 6-bit component expanded as a shot stores it.
-uint32_t frame_crc(const IndexedFrame& frame);
 
 // The list `N CRC` of every frame, N from 0 as shots number them, CRC as 8 lowercase hex digits.
 // It replaces a file already there only when the whole run has succeeded.

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The recorder's stream against ffmpeg alone: time ratios against their limits, and PSNR.
+#
+# Usage: bench/record_stream.sh [RETRACE] [WxH]
+#   RETRACE  the program to measure (default build/release/retrace)
+#   WxH      the recorded size (default 1600x1200)
+# It records one whole headless run, captures the exact streams the recorder hands ffmpeg
+# for .mp4 (yuv420p in NUT, repeats left out) and for .mkv (rgb24 at the fixed rate), and
+# times, in the same run:
+#   recorder_vs_encoder  the recorder making the .mp4, over ffmpeg encoding the captured
+#                        NUT stream from a file with the recorder's own arguments (limit 1.05)
+#   yuv_vs_rgb_encode    that encode, over ffmpeg encoding the rgb24 stream at the fixed rate
+#                        converting it itself, as the recorder used to (limit 0.60)
+# and the PSNR (Y and overall, of the same 20 frames, in yuv444p BT.709) of both .mp4 files
+# against the scaled shots. Needs disk for both streams (about 35 GB at 1600x1200).
+set -euo pipefail
+
+retrace=$(realpath "${1:-build/release/retrace}")
+size=${2:-1600x1200}
+readonly time_of_day=10:00:00.00
+readonly rate=125875/1796
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# An ffmpeg that keeps its arguments and its input instead of encoding.
+mkdir "$work/shim"
+cat >"$work/shim/ffmpeg" <<'SHIM'
+#!/usr/bin/env bash
+printf '%s\0' "$@" >"$CAPTURE.args"
+exec cat >"$CAPTURE.stream"
+SHIM
+chmod +x "$work/shim/ffmpeg"
+
+record() {  # record FILE: one whole headless run recorded to FILE
+    "$retrace" --headless --time "$time_of_day" --record "$1" --record-size "$size" >/dev/null
+}
+
+capture() {  # capture NAME EXTENSION: the stream and arguments for a recording to .EXTENSION
+    (cd "$work" && CAPTURE="$work/$1" PATH="$work/shim:$PATH" record "$work/capture.$2")
+}
+
+seconds() {  # seconds COMMAND...: runs it and prints its wall time
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+}
+
+# The recorder's arguments, with its pipe and its output replaced by files.
+replay() {  # replay NAME OUTPUT
+    local -a arguments
+    mapfile -d '' arguments <"$work/$1.args"
+    local last=$((${#arguments[@]} - 1))
+    for i in "${!arguments[@]}"; do
+        [[ ${arguments[$i]} == pipe:0 ]] && arguments[$i]="file:$work/$1.stream"
+    done
+    arguments[$last]="file:$2"
+    ffmpeg "${arguments[@]}"
+}
+
+# How the recorder used to make an .mp4: rgb24 at the fixed rate, converted by ffmpeg.
+encode_rgb() {  # encode_rgb OUTPUT
+    ffmpeg -hide_banner -loglevel error -nostats -f rawvideo -pix_fmt rgb24 -framerate "$rate" \
+        -video_size "$size" -i "file:$work/rgb.stream" \
+        -vf scale=out_color_matrix=bt709:out_range=tv,format=yuv420p \
+        -c:v libx264 -preset veryfast -tune animation -crf 12 -colorspace bt709 \
+        -color_primaries bt709 -color_trc bt709 -color_range tv -movflags +faststart \
+        -f mp4 -y "file:$1"
+}
+
+# PSNR of 20 frames spread over the run against the rgb24 stream, both as yuv444p BT.709.
+psnr() {  # psnr VIDEO: prints "Y OVERALL"
+    local select="select='" k
+    for k in $(seq 0 19); do
+        select+="eq(n\\,$((113 + 227 * k)))+"
+    done
+    select="${select%+}'"
+    ffmpeg -hide_banner -nostats -i "file:$1" \
+        -f rawvideo -pix_fmt rgb24 -framerate "$rate" -video_size "$size" \
+        -i "file:$work/rgb.stream" -filter_complex \
+        "[0:v]fps=$rate,$select,format=yuv444p[test];
+         [1:v]$select,scale=out_color_matrix=bt709:out_range=tv,format=yuv444p[shots];
+         [test][shots]psnr" -f null - 2>&1 |
+        sed -n 's/.*PSNR y:\([0-9.]*\) .*average:\([0-9.]*\) .*/\1 \2/p'
+}
+
+capture yuv mp4
+capture rgb mkv
+kept=$(grep -c . <(ffprobe -v error -show_entries packet=pts -of csv=p=0 "file:$work/yuv.stream"))
+
+recorder=$(seconds record "$work/recorder.mp4")
+encoder=$(seconds replay yuv "$work/encoder.mp4")
+rgb=$(seconds encode_rgb "$work/rgb.mp4")
+read -r new_y new_all <<<"$(psnr "$work/recorder.mp4")"
+read -r old_y old_all <<<"$(psnr "$work/rgb.mp4")"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
+verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit ? "within" : "OVER") }'; }
+recorder_ratio=$(ratio "$recorder" "$encoder")
+yuv_ratio=$(ratio "$encoder" "$rgb")
+echo "size $size, frames sent to ffmpeg for .mp4: $kept of 4558; load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"
+echo "seconds: recorder $recorder, ffmpeg on the NUT file $encoder, ffmpeg on the rgb24 file $rgb"
+echo "recorder_vs_encoder $recorder_ratio (limit 1.05, $(verdict "$recorder_ratio" 1.05))"
+echo "yuv_vs_rgb_encode $yuv_ratio (limit 0.60, $(verdict "$yuv_ratio" 0.60))"
+echo "psnr_y new $new_y old $old_y (dB)"
+echo "psnr_overall new $new_all old $old_all (dB)"

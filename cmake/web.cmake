@@ -1,0 +1,53 @@
+# The browser page and the Node program: the machine, the demo and the host core in WebAssembly.
+
+# The program leaves through an exception; wasm exceptions with ASYNCIFY break the optimiser.
+foreach(library retrace_machine retrace_demo retrace_host_core)
+    target_compile_options(${library} PUBLIC -fexceptions)
+    target_link_options(${library} PUBLIC -fexceptions)
+endforeach()
+
+
+# The page draws as the window does: the sharp scaler and its pre-scale have no desktop ties.
+add_library(retrace_web_sharp_scaler STATIC host/window/sharp_scaler.cpp host/window/screen_fit.cpp)
+target_link_libraries(retrace_web_sharp_scaler PUBLIC retrace_machine)
+
+set(WEB_SITE_DIR ${CMAKE_CURRENT_BINARY_DIR}/site)
+set(WEB_PAGE_FILES ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
+set(WEB_PAGE_LINK_OPTIONS
+    -sASYNCIFY -sASYNCIFY_IMPORTS=['retrace_wait_for_animation_frame']
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
+    --shell-file ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html
+    --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
+
+# The page, its .js and .wasm beside it; and the same in one file that also opens from disk.
+foreach(variant index retrace-single)
+    string(REPLACE "-" "_" target retrace_page_${variant})
+    add_executable(${target} host/web/page_main.cpp host/web/page_front_end.cpp)
+    target_link_libraries(${target} PRIVATE retrace_host_core retrace_web_sharp_scaler)
+    target_link_options(${target} PRIVATE ${WEB_PAGE_LINK_OPTIONS})
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${variant} SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
+        LINK_DEPENDS "${WEB_PAGE_FILES}")
+endforeach()
+target_link_options(retrace_page_retrace_single PRIVATE -sSINGLE_FILE)
+
+# The Node program: the virtual clock, as the native --headless run.
+set(WEB_NODE_LINK_OPTIONS -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+add_executable(retrace_node host/web/node_main.cpp)
+target_link_libraries(retrace_node PRIVATE retrace_host_core)
+target_link_options(retrace_node PRIVATE ${WEB_NODE_LINK_OPTIONS} -sNODERAWFS -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(retrace_node PROPERTIES OUTPUT_NAME retrace-node SUFFIX ".js")
+
+# The pure host rules' unit tests, compiled to WebAssembly as well and run in Node: the page
+# relies on the same answers. Debian ships GoogleTest's sources for builds like this one.
+set(RETRACE_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
+if(EXISTS ${RETRACE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(${RETRACE_GTEST_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_executable(retrace_web_unit_tests tests/page_pacing_test.cpp)
+    target_link_libraries(retrace_web_unit_tests PRIVATE retrace_host_core gtest_main)
+    target_link_options(retrace_web_unit_tests PRIVATE ${WEB_NODE_LINK_OPTIONS})
+    set_target_properties(retrace_web_unit_tests PROPERTIES OUTPUT_NAME retrace-web-unit-tests SUFFIX ".js")
+endif()

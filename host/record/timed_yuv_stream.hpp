@@ -1,0 +1,52 @@
+// The recorder's .mp4 input: yuv420p frames in NUT, repeated frames left out, each frame timed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "host/record/nut_stream.hpp"
+#include "host/record/repeat_filter.hpp"
+#include "host/record/yuv_picture.hpp"
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// The adapter's refresh in lowest terms: a frame lasts 1796 ticks of 1/125875 s.
+inline constexpr uint32_t kVgaTicksPerFrame = 1796;
+inline constexpr uint32_t kVgaTicksPerSecond = 125875;
+
+// What goes into the stream for one frame: its header, then its planes.
+struct TimedFrame {
+    std::span<const uint8_t> header;
+    std::span<const uint8_t> picture;
+};
+
+class TimedYuvStream {
+  public:
+    TimedYuvStream(int width, int height);
+
+    std::span<const uint8_t> opening() const { return nut_.opening(); }
+
+    // Frame `index` (counted from 0, its time in frames): nothing when it shows the
+    // picture of the frame before. The spans stay valid until the next call.
+    std::optional<TimedFrame> frame(uint32_t index, const IndexedFrame& frame);
+
+    // After `frames` frames: the picture last sent once more at the time of the last frame,
+    // when that frame was left out, so the stream lasts all of them.
+    std::optional<TimedFrame> closing(uint32_t frames);
+
+    uint32_t frames_sent() const { return sent_; }
+
+  private:
+    TimedFrame timed(uint32_t index);
+
+    YuvPicture picture_;
+    NutStream nut_;
+    RepeatFilter repeats_;
+    std::span<const uint8_t> last_picture_;
+    uint32_t last_index_ = 0;
+    uint32_t sent_ = 0;
+};
+
+}  // namespace retrace

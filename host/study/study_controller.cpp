@@ -1,0 +1,143 @@
+// What each study key does to the target frame, the pause and the overlay.
+#include "host/study/study_controller.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "driver/scene_table.hpp"
+
+namespace retrace {
+namespace {
+
+constexpr uint32_t kShiftStep = 10;
+
+// 1..9 then 0, on the main row and the keypad alike; -1 for any other key.
+int digit_of(HidUsage key) {
+    if (key >= kHid1 && key <= kHid0) return (key - kHid1 + 1) % 10;
+    if (key >= kHidKeypad1 && key <= kHidKeypad0) return (key - kHidKeypad1 + 1) % 10;
+    return -1;
+}
+
+}  // namespace
+
+StudyController::StudyController(bool study)
+    : studying_(study), paused_(study), total_(kFramesOfWholeRun) {}
+
+void StudyController::run_ended_at(uint32_t last_frame) {
+    total_ = std::max<uint32_t>(last_frame, 1);
+    target_ = std::min(target_, total_);
+}
+
+void StudyController::pause_at(uint32_t frame) {
+    paused_ = true;
+    target_ = frame;
+}
+
+void StudyController::go_to(uint32_t frame) {
+    paused_ = true;
+    target_ = std::clamp<uint32_t>(frame, 1, total_);
+}
+
+uint32_t StudyController::scene_start_before(uint32_t frame) const {
+    uint32_t start = 1;
+    uint32_t previous = 1;
+    for (const SceneLength& scene : kScenes) {
+        if (start >= frame) break;
+        previous = start;
+        start += scene.frames;
+    }
+    return previous;
+}
+
+uint32_t StudyController::scene_start_after(uint32_t frame) const {
+    uint32_t start = 1;
+    for (const SceneLength& scene : kScenes) {
+        if (start > frame) return start;
+        start += scene.frames;
+    }
+    return total_;
+}
+
+void StudyController::type_digit(uint32_t digit) {
+    if (typed_ < 1'000'000) typed_ = typed_ * 10 + digit;  // far past any run, still no overflow
+}
+
+bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
+    if (key == kHidF9) {
+        studying_ = !studying_;
+        typing_ = false;
+        if (studying_) {
+            overlay_ = true;
+            pause_at(frame);
+        }
+        return true;
+    }
+    if (!studying_) return false;
+    // Steps count from where the last one asked to be, not from what is on screen yet.
+    const uint32_t from = paused_ ? target_ : frame;
+    if (typing_) {
+        if (const int digit = digit_of(key); digit >= 0) {
+            type_digit(static_cast<uint32_t>(digit));
+        } else if (key == kHidBackspace) {
+            typed_ /= 10;
+        } else {
+            typing_ = false;
+            if ((key == kHidEnter || key == kHidKeypadEnter) && typed_ > 0) go_to(typed_);
+        }
+        return true;
+    }
+    const uint32_t step = shift ? kShiftStep : 1;
+    switch (key) {
+        case kHidSpace:
+            if (paused_) {
+                paused_ = false;
+            } else {
+                pause_at(frame);
+            }
+            break;
+        case kHidPeriod:
+        case kHidRight:
+            go_to(from + step);
+            break;
+        case kHidComma:
+        case kHidLeft:
+            go_to(from > step ? from - step : 1);
+            break;
+        case kHidPageUp:
+            go_to(scene_start_before(from));
+            break;
+        case kHidPageDown:
+            go_to(scene_start_after(from));
+            break;
+        case kHidHome:
+            go_to(1);
+            break;
+        case kHidG:
+            typing_ = true;
+            typed_ = 0;
+            break;
+        case kHidD:
+            pause_at(from);
+            dac_change_requested_ = true;
+            break;
+        case kHidP:
+            palette_requested_ = true;
+            break;
+        case kHidTab:
+            overlay_ = !overlay_;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool StudyController::take_palette_request() {
+    return std::exchange(palette_requested_, false);
+}
+
+bool StudyController::take_dac_change_request() {
+    return std::exchange(dac_change_requested_, false);
+}
+
+}  // namespace retrace

@@ -1,0 +1,59 @@
+// Study mode's keys turned into where the run should stand: paused, playing, or a target frame.
+#pragma once
+
+#include <cstdint>
+
+#include "host/study/study_keys.hpp"
+
+namespace retrace {
+
+class StudyController {
+  public:
+    // `study`: start studying, paused on frame 1, the overlay shown.
+    explicit StudyController(bool study);
+
+    // A key went down at `frame`, the frame on screen. Returns whether the key is the host's;
+    // while studying every key is.
+    bool key_down(HidUsage key, bool shift, uint32_t frame);
+
+    bool studying() const { return studying_; }
+    bool paused() const { return studying_ && paused_; }
+    bool overlay_shown() const { return studying_ && overlay_; }
+    // While paused: the frame to show; every step counts from the last target, so quick
+    // presses add up before the run has caught up with them.
+    uint32_t target() const { return target_; }
+    // "Go to" being typed, and its number so far (0 before the first digit).
+    bool typing_frame() const { return typing_; }
+    uint32_t typed_frame() const { return typed_; }
+
+    // The frames known so far: the last frame of a run that has ended, or a whole run's.
+    uint32_t total() const { return total_; }
+    void run_ended_at(uint32_t last_frame);
+
+    // One-shot requests, cleared by reading.
+    bool take_palette_request();
+    // Walk forward from the target to the next frame whose DAC differs.
+    bool dac_change_requested() const { return dac_change_requested_; }
+    bool take_dac_change_request();
+    // The walk for the DAC change (or the end of the run) stopped at `frame`.
+    void settle_at(uint32_t frame) { target_ = frame; }
+
+  private:
+    void pause_at(uint32_t frame);
+    void go_to(uint32_t frame);
+    uint32_t scene_start_before(uint32_t frame) const;
+    uint32_t scene_start_after(uint32_t frame) const;
+    void type_digit(uint32_t digit);
+
+    bool studying_;
+    bool paused_;
+    bool overlay_ = true;
+    bool typing_ = false;
+    bool palette_requested_ = false;
+    bool dac_change_requested_ = false;
+    uint32_t target_ = 1;
+    uint32_t typed_ = 0;
+    uint32_t total_;
+};
+
+}  // namespace retrace

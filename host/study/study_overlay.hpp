@@ -1,0 +1,56 @@
+// Study mode's overlay: the machine's state drawn over the scaled picture in the 8×8 font.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "driver/scene_table.hpp"
+#include "platform/dac.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+struct OverlayFacts {
+    uint32_t frame = 1;
+    uint32_t total = 1;  // the last frame known so far
+    Scene scene = Scene::kOpening;
+    uint16_t step = 0;
+    const char* video_mode = "";
+    uint64_t polls = 0;
+    bool paused = true;
+    std::optional<uint32_t> typed_frame;  // "go to" being typed
+    const DacEntries* dac = nullptr;
+    const DacEntries* previous_dac =
+        nullptr;                           // of the frame before; entries that differ are marked
+    std::optional<uint8_t> pointed_entry;  // the swatch under the mouse pointer
+};
+
+// "chained 320x200", "unchained 320x200", "text 80x50" or "text 80x25".
+const char* video_mode_name(const VirtualPc& pc);
+
+// mm:ss.hh of frame k, that is of (k - 1) / 70.086 seconds. `text` holds at least 12 bytes.
+void frame_time_text(uint32_t frame, char* text);
+
+// A picture of 32-bit pixels, `pitch` pixels a row, each channel a byte at its shift.
+struct RgbCanvas {
+    std::span<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int red_shift = 16;
+    int green_shift = 8;
+    int blue_shift = 0;
+
+    uint32_t pixel(uint8_t red, uint8_t green, uint8_t blue) const {
+        return uint32_t{red} << red_shift | uint32_t{green} << green_shift |
+               uint32_t{blue} << blue_shift;
+    }
+};
+
+void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas);
+
+// The DAC entry whose swatch covers (x, y) on a canvas of that size.
+std::optional<uint8_t> swatch_at(int x, int y, int width, int height);
+
+}  // namespace retrace

@@ -1,0 +1,55 @@
+// Reaching the frame study mode asks for: forward by running on, back by a fresh exact run.
+#include "host/study/study_session.hpp"
+
+#include <limits>
+
+#include "host/core/host_run.hpp"
+
+namespace retrace {
+
+bool StudySession::seen(const VirtualPc& pc, uint32_t frame) {
+    last_frame_ = frame;
+    // Frame 1 has no frame before it, so nothing counts as changed.
+    previous_dac_ = frame <= 1 ? pc.dac().entries() : dac_;
+    dac_ = pc.dac().entries();
+    if (walking_to_dac_change_) {
+        if (dac_ == walk_from_) return false;
+        walking_to_dac_change_ = false;
+        controller_.settle_at(frame);
+        unseen_until_ = frame;
+    }
+    // Past the end of the run the only way to an earlier target is back.
+    if (controller_.paused() && controller_.target() < frame) leave(frame);
+    return frame >= unseen_until_;
+}
+
+bool StudySession::holding(uint32_t frame) const {
+    return controller_.paused() && controller_.target() == frame &&
+           !controller_.dac_change_requested();
+}
+
+void StudySession::leave(uint32_t frame) {
+    if (!controller_.paused()) return;
+    if (controller_.take_dac_change_request()) {
+        walking_to_dac_change_ = true;
+        walk_from_ = dac_;
+        unseen_until_ = std::numeric_limits<uint32_t>::max();
+        return;
+    }
+    const uint32_t target = controller_.target();
+    if (target == frame) return;
+    unseen_until_ = target;
+    if (target < frame) throw SeekTo{target};
+}
+
+void StudySession::ended() {
+    const uint32_t last_frame = last_frame_;
+    if (walking_to_dac_change_) {
+        walking_to_dac_change_ = false;
+        controller_.settle_at(last_frame);
+    }
+    controller_.run_ended_at(last_frame);
+    unseen_until_ = 0;
+}
+
+}  // namespace retrace

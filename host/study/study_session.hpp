@@ -1,0 +1,44 @@
+// Study mode on any front end: which frames are seen, when to hold, when to seek, the DAC walk.
+#pragma once
+
+#include <cstdint>
+
+#include "host/study/study_controller.hpp"
+#include "platform/dac.hpp"
+#include "platform/virtual_pc.hpp"
+
+namespace retrace {
+
+class StudySession {
+  public:
+    explicit StudySession(bool study) : controller_(study) {}
+
+    StudyController& controller() { return controller_; }
+    const StudyController& controller() const { return controller_; }
+
+    // Retrace `frame` begins: notes its DAC; false while the run passes unseen towards a
+    // target, on the virtual clock, with no keys of the user's.
+    bool seen(const VirtualPc& pc, uint32_t frame);
+    // Whether the front end keeps `frame` on screen and waits for keys.
+    bool holding(uint32_t frame) const;
+    // After the keys of a held or played frame: returns to run on (unseen up to a later target),
+    // or throws SeekTo to replay from frame 1 up to an earlier one.
+    void leave(uint32_t frame);
+    // The program ended after the last frame seen; a target past it settles there.
+    void ended();
+
+    // The DAC as retrace `frame` began, and as the one before began (frame 1's own for frame 1).
+    const DacEntries& dac() const { return dac_; }
+    const DacEntries& previous_dac() const { return previous_dac_; }
+
+  private:
+    StudyController controller_;
+    uint32_t last_frame_ = 0;
+    uint32_t unseen_until_ = 0;  // frames before it pass unseen
+    bool walking_to_dac_change_ = false;
+    DacEntries walk_from_{};
+    DacEntries dac_{};
+    DacEntries previous_dac_{};
+};
+
+}  // namespace retrace

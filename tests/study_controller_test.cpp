@@ -1,0 +1,106 @@
+// Study keys: where each one puts the target, what happens to the pause, which keys are the host's.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/scene_table.hpp"
+#include "host/study/study_controller.hpp"
+
+namespace retrace {
+namespace {
+
+struct Press {
+    HidUsage key;
+    bool shift = false;
+};
+
+// The number row's digit keys: 1 to 9, then 0.
+constexpr HidUsage digit(int n) {
+    return static_cast<HidUsage>(n == 0 ? kHid0 : kHid1 + n - 1);
+}
+
+const uint32_t kTitle1 = *first_frame_of("title_1");
+const uint32_t kTitle2 = *first_frame_of("title_2");
+
+TEST(StudyController, KeysMoveTheTargetFromTheLastTarget) {
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+        uint32_t target;
+    } cases[] = {
+        {"steps add up before the run catches up", {{kHidPeriod}, {kHidRight}, {kHidPeriod}}, 4},
+        {"shift steps ten", {{kHidRight, true}, {kHidRight, true}, {kHidLeft}}, 20},
+        {"back from frame 1 stays on frame 1", {{kHidComma}, {kHidLeft, true}}, 1},
+        {"next scene", {{kHidPageDown}}, kTitle1},
+        {"next scene twice", {{kHidPageDown}, {kHidPageDown}}, kTitle2},
+        {"inside a scene, back goes to its start",
+         {{kHidPageDown}, {kHidPeriod}, {kHidPeriod}, {kHidPageUp}},
+         kTitle1},
+        {"at a scene's start, back goes to the scene before",
+         {{kHidPageDown}, {kHidPageDown}, {kHidPageUp}, {kHidPageUp}},
+         1},
+        {"go to, with a digit taken back",
+         {{kHidG}, {digit(1)}, {digit(2)}, {digit(9)}, {kHidBackspace}, {kHidKeypad0}, {kHidEnter}},
+         120},
+        {"go to past the end stops on the last frame",
+         {{kHidG}, {digit(9)}, {digit(9)}, {digit(9)}, {digit(9)}, {digit(9)}, {kHidKeypadEnter}},
+         kFramesOfWholeRun},
+        {"go to left by another key goes nowhere", {{kHidG}, {digit(5)}, {kHidSpace}}, 1},
+        {"home", {{kHidRight, true}, {kHidHome}}, 1},
+    };
+    for (const auto& c : cases) {
+        StudyController study(true);
+        for (const Press& press : c.presses)
+            EXPECT_TRUE(study.key_down(press.key, press.shift, 1)) << c.name;
+        EXPECT_EQ(study.target(), c.target) << c.name;
+        EXPECT_TRUE(study.paused()) << c.name;
+    }
+}
+
+TEST(StudyController, StepsWhilePlayingPauseInsteadOfResuming) {
+    StudyController study(true);
+    study.key_down(kHidSpace, false, 1);
+    EXPECT_FALSE(study.paused());
+    EXPECT_TRUE(study.key_down(kHidPeriod, false, 500)) << "from the frame on screen";
+    EXPECT_TRUE(study.paused());
+    EXPECT_EQ(study.target(), 501u);
+    study.key_down(kHidSpace, false, 501);
+    study.key_down(kHidSpace, false, 640);
+    EXPECT_TRUE(study.paused());
+    EXPECT_EQ(study.target(), 640u) << "Space pauses where play stands";
+}
+
+TEST(StudyController, OutsideStudyOnlyF9IsTheHosts) {
+    StudyController study(false);
+    for (const HidUsage key : {kHidSpace, kHidPeriod, kHidG, kHidP, kHidTab, kHidD})
+        EXPECT_FALSE(study.key_down(key, false, 300)) << key;
+    EXPECT_FALSE(study.take_palette_request());
+    EXPECT_TRUE(study.key_down(kHidF9, false, 300));
+    EXPECT_TRUE(study.studying() && study.paused() && study.overlay_shown());
+    EXPECT_EQ(study.target(), 300u);
+    EXPECT_TRUE(study.key_down(kHidP, false, 300));
+    EXPECT_TRUE(study.take_palette_request());
+    EXPECT_FALSE(study.take_palette_request()) << "one save a press";
+    EXPECT_TRUE(study.key_down(kHidTab, false, 300));
+    EXPECT_FALSE(study.overlay_shown());
+    EXPECT_TRUE(study.key_down(kHidF9, false, 300));
+    EXPECT_FALSE(study.studying() || study.paused());
+}
+
+TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
+    StudyController study(true);
+    study.key_down(kHidG, false, 1);
+    study.key_down(digit(4), false, 1);
+    study.key_down(kHid0, false, 1);
+    study.key_down(kHid0, false, 1);
+    study.key_down(kHid0, false, 1);
+    study.key_down(kHidEnter, false, 1);
+    study.run_ended_at(3000);
+    EXPECT_EQ(study.total(), 3000u);
+    EXPECT_EQ(study.target(), 3000u);
+    study.key_down(kHidRight, true, 3000);
+    EXPECT_EQ(study.target(), 3000u);
+}
+
+}  // namespace
+}  // namespace retrace

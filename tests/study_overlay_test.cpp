@@ -1,0 +1,153 @@
+// The study overlay: swatches in the DAC's colours, changes marked, the pointer's entry, the time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "driver/scene_table.hpp"
+#include "host/study/study_overlay.hpp"
+#include "platform/rom_font.hpp"
+
+namespace retrace {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;  // scale 2
+
+struct Picture {
+    // Blue high, red low: the drawing must go by the canvas's shifts.
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0);
+    RgbCanvas canvas() {
+        return {.pixels = pixels,
+                .width = kWidth,
+                .height = kHeight,
+                .pitch = kWidth,
+                .red_shift = 0,
+                .green_shift = 8,
+                .blue_shift = 16};
+    }
+    std::array<uint8_t, 3> at(int x, int y) const {
+        const uint32_t p = pixels[static_cast<size_t>(y) * kWidth + x];
+        return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
+                static_cast<uint8_t>(p >> 16)};
+    }
+};
+
+DacEntries ramp() {
+    DacEntries dac{};
+    for (size_t i = 0; i < dac.size(); ++i)
+        dac[i] = static_cast<uint8_t>((i * 7) % 64);
+    return dac;
+}
+
+// The centre of entry n's swatch, found through swatch_at itself.
+std::pair<int, int> centre_of(uint8_t entry) {
+    std::vector<std::pair<int, int>> dots;
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = kWidth / 2; x < kWidth; ++x)
+            if (swatch_at(x, y, kWidth, kHeight) == entry) dots.push_back({x, y});
+    EXPECT_FALSE(dots.empty()) << int(entry);
+    long x = 0, y = 0;
+    for (const auto& [dot_x, dot_y] : dots) {
+        x += dot_x;
+        y += dot_y;
+    }
+    const long count = std::max<long>(static_cast<long>(dots.size()), 1);
+    return {static_cast<int>(x / count), static_cast<int>(y / count)};
+}
+
+TEST(StudyOverlay, SwatchesShowTheDacAndMarkOnlyTheEntriesThatChanged) {
+    const DacEntries dac = ramp();
+    DacEntries previous = dac;
+    previous[17 * 3 + 1] ^= 1;  // entry 17 changed
+    Picture picture;
+    OverlayFacts facts;
+    facts.dac = &dac;
+    facts.previous_dac = &previous;
+    draw_overlay(facts, picture.canvas());
+    for (const uint8_t entry : {uint8_t{0}, uint8_t{17}, uint8_t{18}, uint8_t{255}}) {
+        const auto [x, y] = centre_of(entry);
+        const uint8_t* c = &dac[entry * 3];
+        EXPECT_EQ(picture.at(x, y),
+                  (std::array<uint8_t, 3>{expand_six_bits(c[0]), expand_six_bits(c[1]),
+                                          expand_six_bits(c[2])}))
+            << int(entry);
+    }
+    // A swatch's cell has a ring round the colour: its mark, or the shaded background.
+    const auto marked = [&](uint8_t entry) {
+        int x = centre_of(entry).first, y = centre_of(entry).second;
+        while (swatch_at(x - 1, y, kWidth, kHeight) == entry)
+            --x;
+        while (swatch_at(x, y - 1, kWidth, kHeight) == entry)
+            --y;
+        return picture.at(x, y) != std::array<uint8_t, 3>{0, 0, 0};
+    };
+    EXPECT_TRUE(marked(17));
+    EXPECT_FALSE(marked(18));
+    EXPECT_FALSE(marked(16));
+}
+
+TEST(StudyOverlay, SwatchUnderThePointer) {
+    EXPECT_EQ(swatch_at(10, 10, kWidth, kHeight), std::nullopt) << "the text panel, not a swatch";
+    EXPECT_EQ(swatch_at(kWidth - 1, kHeight - 1, kWidth, kHeight), std::nullopt);
+    std::array<int, 256> swatches{};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (const auto entry = swatch_at(x, y, kWidth, kHeight)) ++swatches[*entry];
+    EXPECT_TRUE(std::all_of(swatches.begin(), swatches.end(), [&](int dots) {
+        return dots == swatches[0] && dots > 0;
+    })) << "every entry has one cell of the same size";
+}
+
+TEST(StudyOverlay, ThePointedEntryIsWrittenBelowTheGridWithinTheCanvas) {
+    DacEntries dac{};
+    dac.fill(63);
+    for (const int width : {640, 641, 1279, kWidth}) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * kHeight, 0);
+        OverlayFacts facts;
+        facts.dac = &dac;
+        facts.pointed_entry = 255;
+        draw_overlay(facts, {.pixels = pixels, .width = width, .height = kHeight, .pitch = width});
+        int lit_below_grid = 0;
+        int bottom_of_grid = 0;
+        for (int y = 0; y < kHeight / 2; ++y)
+            if (swatch_at(width - 20, y, width, kHeight)) bottom_of_grid = y;
+        for (int y = bottom_of_grid + 1; y < bottom_of_grid + 40; ++y)
+            for (int x = width / 2; x < width; ++x)
+                lit_below_grid += pixels[static_cast<size_t>(y) * width + x] == 0xFFFFFF;
+        EXPECT_GT(lit_below_grid, 0) << width;
+    }
+}
+
+TEST(StudyOverlay, FirstLineIsDrawnInTheProjectFont) {
+    Picture picture;
+    OverlayFacts facts;
+    facts.total = kFramesOfWholeRun;
+    draw_overlay(facts, picture.canvas());
+    // "f" of "frame" at the panel's corner, each dot 2×2.
+    const int left = 16, top = 16;
+    const uint8_t* glyph = &kRomFont8x8['f' * 8];
+    for (int row = 0; row < 8; ++row)
+        for (int dot = 0; dot < 8; ++dot) {
+            const bool lit = glyph[row] & (0x80 >> dot);
+            EXPECT_EQ(picture.at(left + dot * 2 + 1, top + row * 2 + 1)[0], lit ? 255 : 0)
+                << row << "," << dot;
+        }
+}
+
+TEST(StudyOverlay, TimeOfAFrame) {
+    const struct {
+        uint32_t frame;
+        const char* text;
+    } cases[] = {{1, "00:00.00"},  {2, "00:00.01"},    {71, "00:00.99"},
+                 {72, "00:01.01"}, {4558, "01:05.02"}, {42053, "10:00.00"}};
+    for (const auto& c : cases) {
+        char text[12];
+        frame_time_text(c.frame, text);
+        EXPECT_STREQ(text, c.text) << c.frame;
+    }
+}
+
+}  // namespace
+}  // namespace retrace

@@ -1,0 +1,228 @@
+// The page in headless Chromium: exact frames, the canvas at device pixels, Escape, bad parameters.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+import assert from 'node:assert/strict';
+import puppeteer from 'puppeteer-core';
+
+const { values: args } = parseArgs({
+  options: { site: { type: 'string' }, native: { type: 'string' },
+             chromium: { type: 'string', default: '/usr/bin/chromium' } },
+});
+const site = resolve(args.site);
+if (!existsSync(join(site, 'index.html'))) {
+  console.error(`no page in ${site}: build it first with cmake --build --preset web`);
+  process.exit(1);
+}
+const TIME = '21:04:33.10';
+
+// A static server of the site alone, as any plain host would serve it.
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = createServer((request, response) => {
+  const path = resolve(site, '.' + decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  if (!path.startsWith(site + sep) || !existsSync(path) || !statSync(path).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
+  createReadStream(path).pipe(response);
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await puppeteer.launch({
+  executablePath: args.chromium,
+  headless: true,
+  args: [
+    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--no-default-browser-check', '--hide-scrollbars',
+  ],
+});
+
+const failures = [];
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL ${name}\n${error.stack || error}`);
+  }
+}
+
+// The canvas is made `width` × `height` device pixels, whatever room the bar below takes.
+async function openPage(query, width = 1600, height = 1200, scale = 2, url = `${origin}/index.html`) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.setViewport({ width: width / scale, height: height / scale, deviceScaleFactor: scale });
+  await page.bringToFront();
+  await page.goto(`${url}${query}`);
+  const room = await page.evaluate(() => document.getElementById('stage').clientHeight);
+  await page.setViewport({ width: width / scale, height: (2 * height / scale) - room,
+                           deviceScaleFactor: scale });
+  return page;
+}
+
+async function waitForFrame(page, frame) {
+  await page.waitForFunction((f) => window.retrace && window.retrace.shown === f,
+                             { timeout: 60000 }, frame);
+}
+
+// The native program's shot of `frame`, as RGB.
+function nativeShot(frame, directory) {
+  const png = join(directory, `frame-${String(frame).padStart(5, '0')}.png`);
+  const size = execFileSync('identify', ['-format', '%w %h', png]).toString().split(' ').map(Number);
+  return { width: size[0], height: size[1], rgb: execFileSync('convert', [png, 'rgb:-']) };
+}
+
+function firstDifference(rgba, rgb) {
+  for (let p = 0, q = 0; q < rgb.length; p += 4, q += 3) {
+    if (rgba[p] !== rgb[q] || rgba[p + 1] !== rgb[q + 1] || rgba[p + 2] !== rgb[q + 2]) return q / 3;
+  }
+  return -1;
+}
+
+const shots = mkdtempSync(join(tmpdir(), 'retrace-page-'));
+// Five frames of the text screens and five of mode 13h, from the prompt to the finale.
+const FRAMES = { text: [0, 1, 150, 4200, 4500], graphics: [320, 700, 1500, 2500, 3900] };
+const all = [...FRAMES.text, ...FRAMES.graphics];
+execFileSync(args.native, ['--headless', '--time', TIME, '--shot', all.join(','), '--shot-dir', shots]);
+
+await check('frames at ?stop-at equal the native shots; the canvas equals the 1600x1200 picture', async () => {
+  for (const [mode, frames] of Object.entries(FRAMES)) {
+    for (const frame of frames) {
+      const expected = nativeShot(frame, shots);
+      assert.equal(expected.width, mode === 'text' ? 720 : 320, `frame ${frame} is no ${mode} frame`);
+      const page = await openPage(`?time=${TIME}&stop-at=${frame}`);
+      await waitForFrame(page, frame);
+      const got = await page.evaluate(() => {
+        const native = window.retrace.nativeFrame();
+        return { width: native.width, height: native.height, rgba: Array.from(native.rgba) };
+      });
+      assert.deepEqual([got.width, got.height], [expected.width, expected.height], `frame ${frame}`);
+      assert.equal(firstDifference(got.rgba, expected.rgb), -1, `frame ${frame} differs`);
+      if (mode === 'graphics') {
+        // The window's picture: every pixel a 5×6 block. Compared in the page, 7 MB stay there.
+        const canvas = await page.evaluate((base64) => {
+          const rgb = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          const c = document.getElementById('screen');
+          const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          for (let y = 0; y < c.height; ++y) {
+            for (let x = 0; x < c.width; ++x) {
+              const p = (y * c.width + x) * 4;
+              const q = (Math.floor(y / 6) * 320 + Math.floor(x / 5)) * 3;
+              if (data[p] !== rgb[q] || data[p + 1] !== rgb[q + 1] || data[p + 2] !== rgb[q + 2])
+                return { width: c.width, height: c.height, difference: [x, y] };
+            }
+          }
+          return { width: c.width, height: c.height, difference: null };
+        }, expected.rgb.toString('base64'));
+        assert.deepEqual([canvas.width, canvas.height], [1600, 1200]);
+        assert.equal(canvas.difference, null, `canvas of frame ${frame} differs`);
+      }
+      await page.close();
+    }
+  }
+});
+
+await check('the single-file page runs opened from disk', async () => {
+  const frame = FRAMES.graphics[0];
+  const page = await openPage(`?time=${TIME}&stop-at=${frame}`, 640, 480, 1,
+                              pathToFileURL(join(site, 'retrace-single.html')).href);
+  await waitForFrame(page, frame);
+  const rgba = await page.evaluate(() => Array.from(window.retrace.nativeFrame().rgba));
+  assert.equal(firstDifference(rgba, nativeShot(frame, shots).rgb), -1);
+  await page.close();
+});
+
+await check('F12 on the canvas downloads the 1600x1200 picture of the window\'s F12', async () => {
+  for (const frame of [FRAMES.text[3], FRAMES.graphics[1]]) {
+    const expected = nativeShot(frame, shots);
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.downloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.blob()).then((blob) => window.downloads.push({ name: this.download, blob }));
+      };
+    });
+    await page.goto(`${origin}/index.html?time=${TIME}&stop-at=${frame}`);
+    await waitForFrame(page, frame);
+    await page.focus('#screen');
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => window.downloads.length === 1, { timeout: 30000 });
+    // Pixel (x, y) of the picture shows source pixel (x·w / 1600, y·h / 1200).
+    const result = await page.evaluate(async (base64, width, height) => {
+      const rgb = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const { name, blob } = window.downloads[0];
+      const bitmap = await createImageBitmap(blob);
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      c.getContext('2d').drawImage(bitmap, 0, 0);
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let y = 0; y < c.height; ++y) {
+        for (let x = 0; x < c.width; ++x) {
+          const p = (y * c.width + x) * 4;
+          const q = (Math.floor(y * height / 1200) * width + Math.floor(x * width / 1600)) * 3;
+          if (data[p] !== rgb[q] || data[p + 1] !== rgb[q + 1] || data[p + 2] !== rgb[q + 2])
+            return { name, size: [c.width, c.height], difference: [x, y] };
+        }
+      }
+      return { name, size: [c.width, c.height], difference: null };
+    }, expected.rgb.toString('base64'), expected.width, expected.height);
+    assert.equal(result.name, 'retrace-0001.png');
+    assert.deepEqual(result.size, [1600, 1200]);
+    assert.equal(result.difference, null, `picture of frame ${frame} differs`);
+    await page.close();
+  }
+});
+
+await check('Escape typed on the canvas ends the demo as the native program does', async () => {
+  const page = await openPage(`?time=${TIME}`);
+  await page.waitForFunction(() => window.retrace.frame >= 40, { timeout: 60000 });
+  await page.focus('#screen');
+  // Held over a few retraces: a make and break in the same one leave the port showing the break.
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => window.retrace.ended ||
+                             (window.retrace.keys.length > 0 && window.retrace.frame > window.retrace.keys[0].frame + 3),
+                             { timeout: 60000 });
+  await page.keyboard.up('Escape');
+  await page.waitForFunction(() => window.retrace.ended, { timeout: 60000 });
+  await page.waitForFunction(() => window.retrace.stats !== '', { timeout: 10000 });
+  const run = await page.evaluate(() => ({
+    stats: window.retrace.stats, keys: window.retrace.keys,
+    output: document.getElementById('output').textContent,
+  }));
+  assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
+  const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
+  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
+  assert.equal(`${run.stats}\n`, native.stderr.toString());
+  assert.equal(run.output, native.stdout.toString());
+  await page.close();
+});
+
+await check('a bad URL parameter is shown and nothing runs', async () => {
+  for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
+                               ['?stop-at=soon', "stop-at wants a frame number"],
+                               ['?start-at=intro', "start-at wants a scene name, not 'intro'"],
+                               ['?speed=2', "unknown URL parameter 'speed'"]]) {
+    const page = await openPage(query);
+    await page.waitForFunction(() => window.retrace && window.retrace.error !== '', { timeout: 30000 });
+    const shown = await page.$eval('#message', (m) => ({ text: m.textContent, hidden: m.hidden }));
+    assert.ok(!shown.hidden && shown.text.includes(text), `${query}: ${shown.text}`);
+    assert.equal(await page.evaluate(() => window.retrace.drawn), 0, query);
+    await page.close();
+  }
+});
+
+await browser.close();
+server.close();
+rmSync(shots, { recursive: true, force: true });
+if (failures.length) {
+  console.log(`${failures.length} failed: ${failures.join('; ')}`);
+  process.exit(1);
+}

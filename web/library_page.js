@@ -1,0 +1,38 @@
+// retrace page: the functions the WebAssembly program imports; the page state lives in page.js.
+mergeInto(LibraryManager.library, {
+  retrace_wait_for_animation_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function (now) { wakeUp(now); });
+    });
+  },
+  retrace_page_was_hidden: function () {
+    var hidden = Module.retracePage.wasHidden;
+    Module.retracePage.wasHidden = document.hidden;
+    return hidden ? 1 : 0;
+  },
+  retrace_canvas_width: function () { return Module.retracePage.canvas.width; },
+  retrace_canvas_height: function () { return Module.retracePage.canvas.height; },
+  retrace_draw: function (pixels, width, height) {
+    Module.retracePage.draw(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+  },
+  retrace_show_native: function (pixels, width, height, frame) {
+    Module.retracePage.showNative(pixels, width, height, frame);
+  },
+  retrace_next_key: function (frame, delivered) {
+    return Module.retracePage.nextKey(frame, delivered !== 0);
+  },
+  retrace_wants_picture: function () {
+    var wanted = Module.retracePage.pictureWanted;
+    Module.retracePage.pictureWanted = false;
+    return wanted ? 1 : 0;
+  },
+  retrace_save_picture: function (rgb, width, height) {
+    Module.retracePage.savePicture(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+  },
+  retrace_status: function (frame, drawn, dropped, ended) {
+    Module.retracePage.status(frame, drawn, dropped, ended !== 0);
+  },
+  retrace_error: function (message) {
+    Module.retracePage.error(UTF8ToString(message));
+  },
+});

@@ -1,0 +1,192 @@
+// retrace page: URL parameters, the canvas at device-pixel size, keys, fullscreen and the picture.
+(function () {
+  'use strict';
+
+  // KeyboardEvent.code to USB HID usage; the program's scan codes are looked up from those.
+  var HID_USAGES = {
+    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
+    BracketLeft: 47, BracketRight: 48, Backslash: 49, IntlHash: 50, Semicolon: 51, Quote: 52,
+    Backquote: 53, Comma: 54, Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70,
+    ScrollLock: 71, Pause: 72, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77,
+    PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumLock: 83,
+    NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88,
+    Numpad0: 98, NumpadDecimal: 99, IntlBackslash: 100, ContextMenu: 101,
+    ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227,
+    ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231,
+  };
+  var i;
+  for (i = 0; i < 26; ++i) HID_USAGES['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (i = 1; i <= 9; ++i) HID_USAGES['Digit' + i] = 29 + i;
+  HID_USAGES.Digit0 = 39;
+  for (i = 1; i <= 12; ++i) HID_USAGES['F' + i] = 57 + i;
+  for (i = 1; i <= 9; ++i) HID_USAGES['Numpad' + i] = 88 + i;
+  var RELEASED = 1 << 16;
+
+  var canvas = document.getElementById('screen');
+  var stage = document.getElementById('stage');
+  var output = document.getElementById('output');
+  var message = document.getElementById('message');
+  var hint = document.getElementById('hint');
+  var context = canvas.getContext('2d', { alpha: false });
+  var typed = [];
+  var heldByPage = {};
+  var pictures = 0;
+  var defaultHint = hint.textContent;
+
+  // What the page shows of the run, for the reader and for tests.
+  var state = {
+    shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
+    keys: [],
+    nativeFrame: function () {
+      var native = page.native;
+      if (!native) return null;
+      return { width: native.width, height: native.height, frame: native.frame,
+               rgba: HEAPU8.slice(native.pixels, native.pixels + native.width * native.height * 4) };
+    },
+  };
+  window.retrace = state;
+
+  var page = {
+    canvas: canvas,
+    wasHidden: false,
+    pictureWanted: false,
+    native: null,
+    showNative: function (pixels, width, height, frame) {
+      page.native = { pixels: pixels, width: width, height: height, frame: frame };
+      state.shown = frame;
+    },
+    draw: function (pixels, width, height) {
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    },
+    nextKey: function (frame, delivered) {
+      if (typed.length === 0) return -1;
+      var key = typed.shift();
+      // The keys the program was given, by frame.
+      if (delivered) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
+      return key;
+    },
+    status: function (frame, drawn, dropped, ended) {
+      state.frame = frame;
+      state.drawn = drawn;
+      state.dropped = dropped;
+      state.ended = ended;
+    },
+    error: function (text) {
+      state.error = text;
+      message.textContent = 'The demo did not start: ' + text + '.';
+      message.hidden = false;
+    },
+    savePicture: function (rgb, width, height) {
+      var picture = document.createElement('canvas');
+      picture.width = width;
+      picture.height = height;
+      var image = new ImageData(width, height);
+      for (var p = 0, q = 0; p < rgb.length; p += 3, q += 4) {
+        image.data[q] = rgb[p];
+        image.data[q + 1] = rgb[p + 1];
+        image.data[q + 2] = rgb[p + 2];
+        image.data[q + 3] = 255;
+      }
+      picture.getContext('2d').putImageData(image, 0, 0);
+      picture.toBlob(function (blob) {
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = 'retrace-' + String(++pictures).padStart(4, '0') + '.png';
+        link.click();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      }, 'image/png');
+    },
+  };
+  Module.retracePage = page;
+
+  // The canvas holds one pixel per device pixel, so the picture stays sharp on HiDPI screens.
+  function fitCanvas(width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+  }
+  if (typeof ResizeObserver !== 'undefined') {
+    new ResizeObserver(function (entries) {
+      var box = entries[entries.length - 1].contentRect;
+      fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+    }).observe(canvas);
+  }
+  var rect = canvas.getBoundingClientRect();
+  fitCanvas(Math.round(rect.width * devicePixelRatio), Math.round(rect.height * devicePixelRatio));
+
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) page.wasHidden = true;
+  });
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    canvas.focus();
+  }
+  document.addEventListener('fullscreenchange', function () {
+    if (!document.fullscreenElement) {
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+      hint.textContent = defaultHint;
+      return;
+    }
+    // Browsers take Escape to leave fullscreen; where allowed, the page keeps it for the demo.
+    if (navigator.keyboard && navigator.keyboard.lock) {
+      navigator.keyboard.lock(['Escape']).then(function () {
+        hint.textContent = 'Escape goes to the demo; hold Escape to leave fullscreen.';
+      }, function () {
+        hint.textContent = 'Escape leaves fullscreen; press it again to leave the demo.';
+      });
+    } else {
+      hint.textContent = 'Escape leaves fullscreen; press it again to leave the demo.';
+    }
+  });
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('picture').addEventListener('click', function () {
+    page.pictureWanted = true;
+    canvas.focus();
+  });
+
+  // Keys count only while the canvas has focus; the browser keeps its shortcuts (F5, F11 ...).
+  function onKey(event) {
+    var usage = HID_USAGES[event.code];
+    if (usage === undefined) return;
+    var released = event.type === 'keyup';
+    if (heldByPage[usage]) {
+      if (released) delete heldByPage[usage];
+      event.preventDefault();
+      return;
+    }
+    if (!released && event.code === 'F12') {
+      heldByPage[usage] = true;
+      page.pictureWanted = true;
+      event.preventDefault();
+      return;
+    }
+    if (!released && event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      heldByPage[usage] = true;
+      toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    if (event.code === 'Escape') event.preventDefault();
+    typed.push(released ? usage | RELEASED : usage);
+  }
+  canvas.addEventListener('keydown', onKey);
+  canvas.addEventListener('keyup', onKey);
+  canvas.focus();
+
+  // URL parameters become the options they mirror: ?time=12:00:00.00&key=300:01 ...
+  Module.arguments = [];
+  new URLSearchParams(location.search).forEach(function (value, name) {
+    Module.arguments.push('--' + name + '=' + value);
+  });
+  // The program's DOS output goes below the canvas; the run's statistics line is kept.
+  Module.print = function (text) {
+    output.textContent += (output.textContent ? '\n' : '') + text;
+  };
+  Module.printErr = function (text) {
+    if (/^frames=\d+ polls=\d+ exit=\d+$/.test(text)) state.stats = text;
+    else console.error(text);
+  };
+})();
