@@ -18,8 +18,20 @@ mergeInto(LibraryManager.library, {
   retrace_show_native: function (pixels, width, height, frame) {
     Module.retracePage.showNative(pixels, width, height, frame);
   },
-  retrace_next_key: function (frame, delivered) {
-    return Module.retracePage.nextKey(frame, delivered !== 0);
+  retrace_next_key: function () { return Module.retracePage.nextKey(); },
+  retrace_key_delivered: function (frame, key) { Module.retracePage.keyDelivered(frame, key); },
+  retrace_pointer_x: function () { return Module.retracePage.pointer.x; },
+  retrace_pointer_y: function () { return Module.retracePage.pointer.y; },
+  retrace_pointer_moved: function () {
+    var moved = Module.retracePage.pointer.moved;
+    Module.retracePage.pointer.moved = false;
+    return moved ? 1 : 0;
+  },
+  retrace_save_text: function (extension, text) {
+    Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
+  },
+  retrace_study: function (studying, paused) {
+    Module.retracePage.study(studying !== 0, paused !== 0);
   },
   retrace_wants_picture: function () {
     var wanted = Module.retracePage.pictureWanted;
