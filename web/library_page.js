@@ -1,8 +1,16 @@
 // retrace page: the functions the WebAssembly program imports; the page state lives in page.js.
 mergeInto(LibraryManager.library, {
-  retrace_wait_for_animation_frame: function () {
+  retrace_wait_for_animation_frame: function (orKey) {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function (now) { wakeUp(now); });
+      var woken = false;
+      function wake(now) {
+        if (woken) return;
+        woken = true;
+        Module.retracePage.keyWaiter = null;
+        wakeUp(now);
+      }
+      requestAnimationFrame(wake);
+      if (orKey) Module.retracePage.keyWaiter = function () { wake(performance.now()); };
     });
   },
   retrace_page_was_hidden: function () {
@@ -30,8 +38,8 @@ mergeInto(LibraryManager.library, {
   retrace_save_text: function (extension, text) {
     Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
   },
-  retrace_study: function (studying, paused) {
-    Module.retracePage.study(studying !== 0, paused !== 0);
+  retrace_study: function (studying, paused, overlay) {
+    Module.retracePage.study(studying !== 0, paused !== 0, overlay !== 0);
   },
   retrace_wants_picture: function () {
     var wanted = Module.retracePage.pictureWanted;

@@ -38,7 +38,7 @@
   // What the page shows of the run, for the reader and for tests.
   var state = {
     shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
-    keys: [], studying: false, paused: false,
+    keys: [], studying: false, paused: false, overlay: false,
     nativeFrame: function () {
       var native = page.native;
       if (!native) return null;
@@ -61,6 +61,7 @@
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
     },
     pointer: { x: -1, y: -1, moved: false },
+    keyWaiter: null,  // wakes a program that waits for a key
     nextKey: function () {
       return typed.length === 0 ? -1 : typed.shift();
     },
@@ -68,9 +69,10 @@
     keyDelivered: function (frame, key) {
       state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
     },
-    study: function (studying, paused) {
+    study: function (studying, paused, overlay) {
       state.studying = studying;
       state.paused = paused;
+      state.overlay = overlay;
     },
     status: function (frame, drawn, dropped, ended) {
       state.frame = frame;
@@ -186,6 +188,7 @@
     if (event.code === 'Escape' || event.code === 'F9' || state.studying) event.preventDefault();
     typed.push(usage | (released ? RELEASED : 0) | (event.shiftKey ? SHIFT : 0) |
                (event.repeat ? REPEAT : 0));
+    if (page.keyWaiter) page.keyWaiter();
   }
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('keyup', onKey);

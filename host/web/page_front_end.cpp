@@ -168,7 +168,7 @@ void PageFrontEnd::draw() {
                                        .opaque = kOpaque});
     }
     retrace_draw(canvas_.data(), width, height);
-    retrace_study(study_.controller().studying(), study_.controller().paused());
+    retrace_study(study_.controller().studying(), study_.controller().paused(), overlay_drawn_);
 }
 
 std::optional<uint8_t> PageFrontEnd::pointed_entry() const {
@@ -181,7 +181,7 @@ std::optional<uint8_t> PageFrontEnd::pointed_entry() const {
 uint32_t PageFrontEnd::wait_for_due(uint32_t frame) {
     uint32_t due = frame;
     while (due <= frame) {
-        const double now = retrace_wait_for_animation_frame();
+        const double now = retrace_wait_for_animation_frame(0);
         answer_requests();
         due = due_retrace(pacing_, now, frame, retrace_page_was_hidden() != 0);
     }
@@ -191,15 +191,16 @@ uint32_t PageFrontEnd::wait_for_due(uint32_t frame) {
 
 void PageFrontEnd::hold_forever() {
     for (;;) {
-        retrace_wait_for_animation_frame();
+        retrace_wait_for_animation_frame(0);
         answer_requests();
     }
 }
 
 void PageFrontEnd::hold_for_study(uint32_t frame) {
     if (!study_.holding(frame)) return;
+    // A key is answered as it comes, not at the next animation frame.
     while (study_.holding(frame)) {
-        retrace_wait_for_animation_frame();
+        retrace_wait_for_animation_frame(1);
         const bool took = read_keys(frame, nullptr);
         answer_requests();
         if (took || retrace_pointer_moved() != 0) draw();

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 extern "C" {
-// Suspends the program until the browser's next animation frame; returns its timestamp in ms.
-// The only call that suspends, so the demo stays one straight-line program.
-double retrace_wait_for_animation_frame();
+// Suspends the program until the browser's next animation frame, or with `or_key` until a key
+// comes first; returns the time in ms. The only call that suspends, so the demo stays one
+// straight-line program.
+double retrace_wait_for_animation_frame(int or_key);
 // Whether the page was hidden since the last call.
 int retrace_page_was_hidden();
 // The canvas's size in device pixels.
@@ -36,6 +37,7 @@ void retrace_save_text(const char* name, const char* text);
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
 void retrace_error(const char* message);
-// Whether study mode is on and holds the frame on screen; while it is on, every key is its.
-void retrace_study(int studying, int paused);
+// Whether study mode is on, holds the frame on screen and shows its overlay; while it is on,
+// every key is its.
+void retrace_study(int studying, int paused, int overlay);
 }
