@@ -292,6 +292,7 @@ await check('a bad URL parameter is shown and nothing runs', async () => {
   for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
                                ['?stop-at=soon', "stop-at wants a frame number"],
                                ['?start-at=intro', "start-at wants a scene name, not 'intro'"],
+                               ['?study=yes', "study wants nothing, 1 or 0, not 'yes'"],
                                ['?speed=2', "unknown URL parameter 'speed'"]]) {
     const page = await openPage(query);
     await page.waitForFunction(() => window.retrace && window.retrace.error !== '', { timeout: 30000 });
