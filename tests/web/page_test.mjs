@@ -288,6 +288,34 @@ await check('study mode: pause, steps, back and go-to by real keys show the nati
   await page.close();
 });
 
+await check('F9 studies during play; after it, Escape ends the run as the native program does', async () => {
+  const page = await openPage(`?time=${TIME}`, 640, 480, 1);
+  await page.waitForFunction(() => window.retrace.frame >= 60, { timeout: 60000 });
+  await page.focus('#screen');
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => window.retrace.paused, { timeout: 60000 });
+  // A step back and forth replays the run; none of these keys may reach the program.
+  for (const code of ['Comma', 'Comma', 'Period', 'Space', 'Space', 'Tab']) await page.keyboard.press(code);
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => !window.retrace.studying, { timeout: 60000 });
+  assert.deepEqual(await page.evaluate(() => window.retrace.keys), []);
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => window.retrace.ended || window.retrace.keys.length > 0, { timeout: 60000 });
+  await page.keyboard.up('Escape');
+  await page.waitForFunction(() => window.retrace.stats !== '', { timeout: 60000 });
+  const run = await page.evaluate(() => ({
+    stats: window.retrace.stats, keys: window.retrace.keys,
+    output: document.getElementById('output').textContent,
+  }));
+  assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
+  const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
+  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
+  assert.equal(`${run.stats}\n`, native.stderr.toString());
+  // The DOS text once, however often the run was replayed.
+  assert.equal(run.output, native.stdout.toString());
+  await page.close();
+});
+
 await check('a bad URL parameter is shown and nothing runs', async () => {
   for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
                                ['?stop-at=soon', "stop-at wants a frame number"],
