@@ -219,23 +219,6 @@ bool parse_time(std::string_view text, DosTime& time) {
            parse_two_digits(text.substr(9, 2), 99, time.hundredths);
 }
 
-bool parse_key(std::string_view text, KeyEvent& event) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view frame = text.substr(0, colon);
-    const std::string_view code = text.substr(colon + 1);
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value, 16);
-    if (code.size() != 2 || error != std::errc() || end != code.data() + code.size()) return false;
-    const auto [frame_end, frame_error] =
-        std::from_chars(frame.data(), frame.data() + frame.size(), event.frame);
-    if (frame.empty() || frame_error != std::errc() || frame_end != frame.data() + frame.size()) {
-        return false;
-    }
-    event.scan_code = static_cast<uint8_t>(value);
-    return true;
-}
-
 std::string usage_text() {
     Options unused;
     return Parser(unused).help();

@@ -44,10 +44,9 @@ struct OptionsResult {
 
 OptionsResult parse_options(const std::vector<std::string>& arguments);
 
-// The values of --time (HH:MM:SS.hh) and --key (FRAME:CODE, CODE two hex digits), for front
-// ends that take them other than from a command line. False when `text` is not one.
+// The value of --time (HH:MM:SS.hh), for front ends that take it other than from a command
+// line (--key's is parse_key_event). False when `text` is not one.
 bool parse_time(std::string_view text, DosTime& time);
-bool parse_key(std::string_view text, KeyEvent& event);
 std::string usage_text();
 std::string version_text();
 

@@ -7,6 +7,7 @@
 #include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
 #include "host/core/host_run.hpp"
+#include "host/core/key_text.hpp"
 #include "host/core/options.hpp"
 #include "host/web/page_front_end.hpp"
 #include "host/web/page_imports.hpp"
@@ -41,7 +42,7 @@ PageOptions parse_page_options(const std::vector<std::string>& parameters) {
             options.time = time;
         } else if (name == "key") {
             KeyEvent event;
-            if (!parse_key(value, event))
+            if (!parse_key_event(value, event))
                 return refuse("key wants FRAME:CODE such as 120:01, not '" + value + "'");
             options.keys.add(event);
         } else if (name == "start-at") {
