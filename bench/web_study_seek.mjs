@@ -1,5 +1,5 @@
-// Study mode's seek in headless Chromium: from the key that asks for a frame to that frame on
-// the canvas, the last frame of the run from frame 1, beside a straight unseen run to it.
+// Study mode's seek in headless Chromium: from the key that asks for the last frame of the run,
+// paused on frame 1, to that frame on the canvas (a replay of the whole run), against the goal.
 // Usage: node bench/web_study_seek.mjs [SITE_DIR]   (puppeteer-core from tests/web, npm ci there)
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
