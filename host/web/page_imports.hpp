@@ -31,8 +31,9 @@ int retrace_pointer_moved();
 int retrace_wants_picture();
 // An RGB888 picture to offer as a PNG download.
 void retrace_save_picture(const uint8_t* rgb, int width, int height);
-// A text file to offer as a download named `name`.
-void retrace_save_text(const char* name, const char* text);
+// A text file to offer as a download, numbered with the pictures, its name ending in
+// `extension`.
+void retrace_save_text(const char* extension, const char* text);
 // Retrace `frame` is on screen (or the program ended after it); `drawn` frames so far, and
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
