@@ -59,28 +59,12 @@ void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
 
 void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
     frame_on_screen_ = frame;
-    const SequencePosition position = sequence_position();
-    const StudyController& controller = study_.controller();
-    facts_.frame = frame;
-    facts_.total = controller.total();
-    if (position.step != 0) {
-        facts_.scene = position.scene;
-        facts_.step = position.step;
-    }
-    facts_.video_mode = video_mode_name(pc);
-    facts_.polls = pc.keyboard().reads();
-    facts_.dac = &study_.dac();
-    facts_.previous_dac = &study_.previous_dac();
+    study_.note_frame(facts_, pc, frame);
 }
 
 void WindowFrontEnd::present_on_screen() {
-    const StudyController& controller = study_.controller();
-    facts_.paused = controller.paused();
-    facts_.typed_frame = controller.typing_frame()
-                             ? std::optional<uint32_t>(controller.typed_frame())
-                             : std::nullopt;
-    facts_.pointed_entry = window_.pointed_swatch();
-    window_.present(*frame_, true, controller.overlay_shown() ? &facts_ : nullptr);
+    study_.note_controls(facts_, window_.pointed_swatch());
+    window_.present(*frame_, true, study_.controller().overlay_shown() ? &facts_ : nullptr);
 }
 
 void WindowFrontEnd::hold(uint32_t frame) {
