@@ -1,6 +1,8 @@
 // retrace: the command line, the outputs it asks for, then a headless run or the window.
 #include <unistd.h>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "host/core/host_error.hpp"
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
+#include "host/output/interruption.hpp"
+#include "host/shots/frame_crc_list.hpp"
 #include "host/shots/shot_writer.hpp"
 #ifdef RETRACE_HAS_RECORDER
 #include "host/record/recording.hpp"
@@ -26,7 +30,7 @@ int refuse(const char* what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     using namespace retrace;
     const OptionsResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return refuse(parsed.error.c_str());
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
         return refuse("this build has no window; use --headless (with --shot or --record)");
 #endif
 
+    const EndCleanlyOnSignals signals;
     ShotWriter shots(options.shots, options.shot_dir.value_or("."));
     std::vector<FrameOutput*> outputs{&shots};
 #ifdef RETRACE_HAS_RECORDER
@@ -56,8 +61,33 @@ int main(int argc, char** argv) {
     if (!options.record_file.empty()) return refuse("this build cannot record video (--record)");
 #endif
 
+    // Finished after the video, whose check is the one most likely to fail the run.
+    std::optional<FrameCrcList> frame_crcs;
+    if (!options.frame_crc_file.empty()) {
+        frame_crcs.emplace(options.frame_crc_file);
+        outputs.push_back(&*frame_crcs);
+    }
+
 #ifdef RETRACE_HAS_WINDOW
     if (!options.headless) return run_in_window_module(options, demo_main, outputs);
 #endif
     return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
+}
+
+// The last catch: whatever escapes a run still unwinds, so its unfinished files are removed,
+// and ends in one line and exit code 1 rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const retrace::HostError& error) {
+        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+        return error.exit_code;
+    } catch (const std::bad_alloc&) {
+        std::fputs("retrace: out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "retrace: %s\n", error.what());
+    } catch (...) {
+        std::fputs("retrace: an unexpected failure ended the run\n", stderr);
+    }
+    return retrace::kExitEnvironment;
 }

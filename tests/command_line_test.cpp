@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "run_retrace.hpp"
+#include "unprivileged.hpp"
 
 namespace retrace {
 namespace {
@@ -20,7 +21,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats", "--record",
           "--record-size", "--scale", "--fullscreen", "--start-at", "--refresh", "--exit-at-end",
-          "--frame-times", "--help", "--version"}) {
+          "--frame-times", "--frame-crc", "--help", "--version"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -38,6 +39,14 @@ TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
         {"--start-at", "nowhere"},
         {"--record-size", "100"},
         {"--headless", "--stats=yes"},
+        {"--headless", "--record", "run.avi"},
+        {"--headless", "--record", "run"},
+        {"--frame-crc", "crc.txt"},
+        {"--headless", "--stats", "--stats"},
+        {"--headless", "--time", "10:00:00.00", "--time", "11:00:00.00"},
+        {"--headless", "--record", "a.mkv", "--record", "b.mkv"},
+        {"--headless", "--frame-crc", "a.txt", "--frame-crc=b.txt"},
+        {"--help", "-h"},
     };
     for (const auto& arguments : cases) {
         TempDir dir;
@@ -57,14 +66,26 @@ TEST(CommandLineTest, UnwritableShotDirectoryIsAnEnvironmentError) {
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("missing"), std::string::npos);
     EXPECT_TRUE(missing.out.empty()) << "no frame may run";
+}
 
-    if (geteuid() != 0) {  // root writes anywhere
-        std::filesystem::create_directory(dir.path() / "locked");
-        chmod((dir.path() / "locked").c_str(), 0500);
-        const auto locked =
-            run_retrace({"--headless", "--shot", "1", "--shot-dir", "locked"}, dir.path());
-        EXPECT_EQ(locked.exit_code, 1);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
+TEST(CommandLineTest, AFolderTheUserCannotWriteTakesNoFile) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(dir.path() / "locked");
+    chmod((dir.path() / "locked").c_str(), 0555);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--key", "3:01", "--shot", "1", "--shot-dir", "locked"},
+        {"--headless", "--key", "3:01", "--frame-crc", "locked/crc.txt"},
+        {"--headless", "--key", "3:01", "--record", "locked/run.mkv"},
+    };
+    for (const auto& arguments : cases) {
+        const auto result = testing::run_retrace_unprivileged(arguments, dir.path());
+        if (!result) GTEST_SKIP() << testing::kNoSetpriv;
+        EXPECT_EQ(result->exit_code, 1) << arguments.back() << ": " << result->err;
+        EXPECT_EQ(std::count(result->err.begin(), result->err.end(), '\n'), 1) << result->err;
+        EXPECT_NE(result->err.find("locked"), std::string::npos) << result->err;
+        EXPECT_TRUE(result->out.empty()) << "no frame may run: " << result->out;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked")) << arguments.back();
     }
 }
 

@@ -12,6 +12,7 @@
 namespace retrace {
 namespace {
 
+using testing::read_file;
 using testing::run_retrace;
 using testing::TempDir;
 
@@ -77,11 +78,17 @@ TEST(KeyText, ATypedKeyDropsTheLaterTypedKeysOfTheOldTimeline) {
 TEST(KeyText, KeysFileActsAsRepeatedKeyOptions) {
     TempDir dir;
     std::ofstream(dir.path() / "keys.txt") << "3:01\n";
-    const auto from_file = run_retrace({"--headless", "--stats", "--keys", "keys.txt"}, dir.path());
-    const auto from_option = run_retrace({"--headless", "--stats", "--key", "3:01"}, dir.path());
+    const auto from_file = run_retrace(
+        {"--headless", "--stats", "--keys", "keys.txt", "--frame-crc", "file.crc"}, dir.path());
+    const auto from_option = run_retrace(
+        {"--headless", "--stats", "--key", "3:01", "--frame-crc", "option.crc"}, dir.path());
+    const auto without = run_retrace({"--headless", "--frame-crc", "none.crc"}, dir.path());
     EXPECT_EQ(from_file.exit_code, 0);
     EXPECT_EQ(from_file.err, from_option.err);
     EXPECT_EQ(from_file.out, from_option.out);
+    const std::string frames = read_file(dir.path() / "file.crc");
+    EXPECT_EQ(frames, read_file(dir.path() / "option.crc")) << "the same picture every frame";
+    EXPECT_NE(frames, read_file(dir.path() / "none.crc")) << "the key made a difference";
 }
 
 TEST(KeyText, ABadKeysFileIsABadOption) {

@@ -95,7 +95,7 @@ TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
         "--headless",   "--time",     "--key",     "--keys",        "--shot",
         "--shot-dir",   "--stats",    "--record",  "--record-size", "--scale",
         "--fullscreen", "--start-at", "--refresh", "--exit-at-end", "--frame-times",
-        "--keys-out",   "--study",    "-h,--help", "--version"};
+        "--frame-crc",  "--keys-out", "--study",   "-h,--help",     "--version"};
     EXPECT_EQ(options, expected);
     EXPECT_NE(help.find("opening title_1 title_2"), std::string::npos) << "the scene names";
 }

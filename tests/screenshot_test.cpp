@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "host/core/host_error.hpp"
 #include "host/shots/png_shot.hpp"
 #include "patterned_frame.hpp"
 #include "png_reader.hpp"
+#include "run_retrace.hpp"
 #include "temp_dir.hpp"
 
 namespace retrace {
@@ -77,6 +81,34 @@ TEST(ScreenshotFileTest, SavedPngIsTheReplicatedFrameWithTheShotPalette) {
         for (int x = 0; x < 1600; x += 3) {
             ASSERT_EQ(png.pixels[static_cast<size_t>(y * 1600 + x)], frame->at(x / 5, y / 6));
         }
+    }
+}
+
+// F12 and the study's palette never write through a planted link nor replace a file: a link
+// takes its name as a file does, even one pointing nowhere yet.
+TEST(ScreenshotFileTest, ScreenshotsAndPalettesPassOverLinksAndTakenNames) {
+    struct Case {
+        const char* extension;
+        std::function<std::filesystem::path(const std::filesystem::path&)> save;
+    };
+    const auto frame = patterned_frame(320, 200);
+    auto image = std::make_unique<ScreenshotImage>();
+    const Case cases[] = {
+        {".png", [&](const auto& folder) { return save_screenshot(*frame, *image, folder); }},
+        {".gpl", [&](const auto& folder) { return save_palette(frame->palette, 7, folder); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        testing::TempDir dir;
+        testing::TempDir elsewhere;
+        const std::string ext = c.extension;
+        std::filesystem::create_symlink(elsewhere.path() / "victim",
+                                        dir.path() / ("retrace-0001" + ext));
+        std::ofstream(dir.path() / ("retrace-0002" + ext)) << "the user's";
+        EXPECT_EQ(c.save(dir.path()), dir.path() / ("retrace-0003" + ext));
+        EXPECT_EQ(elsewhere.entries(), 0u) << "nothing written through the link";
+        EXPECT_EQ(testing::read_file(dir.path() / ("retrace-0002" + ext)), "the user's");
+        EXPECT_EQ(dir.entries(), 3u) << "no temporary left";
     }
 }
 

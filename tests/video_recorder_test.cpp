@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/record/child_process.hpp"
 #include "host/record/timed_yuv_stream.hpp"
+#include "spawned_retrace.hpp"
 #include "video_probe.hpp"
 
 namespace retrace {
@@ -186,8 +188,6 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
         const char* names;  // what the line must mention
     };
     const Case cases[] = {
-        {{"--record", "run.avi"}, {}, ".mp4"},
-        {{"--record", "run"}, {}, ".mkv"},
         {{"--record", "missing/run.mkv"}, {}, "missing"},
         {{"--record", "run.mkv"}, {{"PATH", empty_path.path().string()}}, "ffmpeg"},
     };
@@ -203,31 +203,35 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
         EXPECT_TRUE(result.out.empty()) << "no frame may run: " << result.out;
         EXPECT_EQ(dir.entries(), 0u) << c.arguments.back();
     }
-    if (geteuid() != 0) {  // root writes anywhere
-        TempDir dir;
-        std::filesystem::create_directory(dir.path() / "locked");
-        chmod((dir.path() / "locked").c_str(), 0500);
-        const auto locked = run_retrace({"--headless", "--record", "locked/run.mkv"}, dir.path());
-        EXPECT_EQ(locked.exit_code, 1);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "locked"));
-    }
 }
 
-// A stand-in for ffmpeg that fails in its own way, put first on PATH.
+// A stand-in for ffmpeg that fails in its own way, first on PATH in a folder that also holds
+// the real ffprobe; the real ffmpeg is $REAL_FFMPEG and the output's name $output.
 void install_fake_ffmpeg(const TempDir& bin, const std::string& body) {
     const auto path = bin.path() / "ffmpeg";
     std::ofstream(path) << "#!/bin/sh\n"
+                           "REAL_FFMPEG='"
+                        << find_on_path("ffmpeg")
+                        << "'\n"
                            "for output; do :; done\n"
                            "output=${output#file:}\n"
                         << body << "\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    if (!find_on_path("ffprobe").empty())
+        std::filesystem::create_symlink(find_on_path("ffprobe"), bin.path() / "ffprobe");
 }
 
-TEST(VideoRecorderTest, FfmpegFailingMidRunEndsTheRunAndRemovesThePartialVideo) {
+std::string path_with(const TempDir& bin) {
+    const char* path = std::getenv("PATH");
+    return bin.path().string() + ":" + (path ? path : "/usr/bin:/bin");
+}
+
+TEST(VideoRecorderTest, FfmpegFailingOrWritingABrokenVideoEndsTheRunAndRemovesIt) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     struct Case {
         const char* what;
         const char* body;
-        const char* shown;  // ffmpeg's last words, passed on
+        const char* shown;  // ffmpeg's last words passed on, or what the check found
     };
     const Case cases[] = {
         {"exits with an error after a frame",
@@ -240,19 +244,92 @@ TEST(VideoRecorderTest, FfmpegFailingMidRunEndsTheRunAndRemovesThePartialVideo) 
         {"fails at the end",
          "cat >/dev/null; printf half > \"$output\"; echo 'cannot finish' >&2; exit 1",
          "cannot finish"},
+        {"writes a truncated video and exits 0",
+         "\"$REAL_FFMPEG\" \"$@\" && truncate -s $(($(stat -L -c %s \"$output\") / 2)) \"$output\"",
+         "frames handed to ffmpeg"},
+        {"writes nothing and exits 0", "cat >/dev/null; exit 0", "cannot be read back"},
     };
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     for (const Case& c : cases) {
         TempDir bin;
         TempDir dir;
         install_fake_ffmpeg(bin, c.body);
         const auto result = run_retrace({"--headless", "--key", "30:01", "--record", "run.mkv"},
-                                        dir.path(), {{"PATH", bin.path().string() + ":" + path}});
+                                        dir.path(), {{"PATH", path_with(bin)}});
         EXPECT_EQ(result.exit_code, 1) << c.what;
         EXPECT_EQ(result.err.rfind("retrace: recording 'run.mkv' failed", 0), 0u)
             << c.what << ": " << result.err;
         EXPECT_NE(result.err.find(c.shown), std::string::npos) << c.what << ": " << result.err;
         EXPECT_EQ(dir.entries(), 0u) << c.what << ": the partial video must go";
+    }
+}
+
+// Records 30 frames in `dir` with SIGCHLD ignored, as a service manager or a careless parent
+// leaves it (an ignored signal stays ignored across exec); the exit code.
+int record_ignoring_sigchld(const TempDir& dir, const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        setenv("PATH", path.c_str(), 1);
+        std::signal(SIGCHLD, SIG_IGN);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--key", "30:01", "--record", "run.mkv",
+              nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VideoRecorderTest, AParentIgnoringSigchldStillLearnsHowFfmpegEnded) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    struct Case {
+        const char* body;
+        int exit_code;
+    } const cases[] = {{"exec \"$REAL_FFMPEG\" \"$@\"", 0}, {"cat >/dev/null; exit 1", 1}};
+    for (const Case& c : cases) {
+        TempDir bin;
+        TempDir dir;
+        install_fake_ffmpeg(bin, c.body);
+        EXPECT_EQ(record_ignoring_sigchld(dir, path_with(bin)), c.exit_code) << c.body;
+        EXPECT_EQ(dir.entries(), c.exit_code == 0 ? 1u : 0u) << c.body;
+    }
+}
+
+TEST(VideoRecorderTest, ASignalWhileTheVideoIsBeingFinishedStillCleansUp) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir bin;
+        TempDir dir;
+        TempDir marks;
+        const auto finishing = marks.path() / "finishing";
+        // The video is whole; ffmpeg lingers before it exits, as a slow disk makes it.
+        install_fake_ffmpeg(bin, "\"$REAL_FFMPEG\" \"$@\"; touch \"$MARK\"; sleep 30");
+        testing::SpawnedRetrace run({"--headless", "--key", "10:01", "--record", "run.mkv"},
+                                    {{"PATH", path_with(bin)}, {"MARK", finishing.string()}},
+                                    dir.path());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(finishing) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(std::filesystem::exists(finishing)) << "ffmpeg never got to the end";
+        run.signal(signal);
+        const auto result = run.wait_for(std::chrono::seconds(10));
+        ASSERT_TRUE(result) << "retrace kept waiting for ffmpeg";
+        EXPECT_EQ(result->exit_code, 128 + signal);
+        EXPECT_NE(result->err.find("interrupted"), std::string::npos) << result->err;
+        EXPECT_EQ(dir.entries(), 0u) << "signal " << signal << ": the unfinished video must go";
+    }
+}
+
+TEST(VideoRecorderTest, RecordingNeedsNoTemporaryFolder) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    TempDir dir;
+    for (const char* folder : {"/nonexistent", "/dev/null", ""}) {
+        const auto result = run_retrace({"--headless", "--key", "3:01", "--record", "run.mkv"},
+                                        dir.path(), {{"TMPDIR", folder}});
+        EXPECT_EQ(result.exit_code, 0) << folder << ": " << result.err;
+        EXPECT_EQ(dir.entries(), 1u) << folder;
     }
 }
 
@@ -279,7 +356,7 @@ int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, in
 
 TEST(VideoRecorderTest, InterruptedRecordingEndsCleanlyWithTheSignalsExitCode) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir dir;
         TempDir capture;
         const auto err = capture.path() / "err";

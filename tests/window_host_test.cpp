@@ -4,12 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "host/core/host_error.hpp"
 #include "platform/ports.hpp"
 #include "primitives/frame_clock.hpp"
 #include "temp_dir.hpp"
@@ -112,6 +114,33 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
         << "F12 saved a shot in the home's fallback folder";
     EXPECT_FALSE(std::filesystem::exists(directory() / "retrace" / "retrace-0002.png"));
     EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0001.png")) << "not in the cwd";
+}
+
+void two_screenshots_in_one_frame(VirtualPc& pc) {
+    wait_retrace(pc);
+    push_key(SDL_SCANCODE_F12, true);
+    push_key(SDL_SCANCODE_F12, false);
+    push_key(SDL_SCANCODE_F12, true);
+    push_key(SDL_SCANCODE_F12, false);
+    wait_retrace(pc);
+    wait_retrace(pc);
+}
+
+TEST_F(WindowHostTest, EachF12PressSavesItsOwnFileAndNoneReplacesAnother) {
+    const auto folder = directory() / "chosen";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "retrace-0002.png") << "the user's\n";
+    Options options;
+    options.exit_at_end = true;
+    options.shot_dir = folder.string();
+    EXPECT_EQ(run_in_window(options, two_screenshots_in_one_frame), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0003.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "retrace-0004.png"));
+    std::ifstream kept(folder / "retrace-0002.png");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "the user's\n");
 }
 
 void screenshot_then_frames(VirtualPc& pc) {
@@ -227,6 +256,31 @@ TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
     EXPECT_LE(back_to_back, 1);
 }
 
+void failing_after_frames(VirtualPc& pc) {
+    for (int i = 0; i < 5; ++i)
+        wait_retrace(pc);
+    throw HostError{"the run failed half way"};
+}
+
+TEST_F(WindowHostTest, FrameTimesReplaceAFileOnlyAfterARunThatSucceeded) {
+    std::ofstream(directory() / "times.txt") << "kept\n";
+    Options options;
+    options.exit_at_end = true;
+    options.frame_times_file = "times.txt";
+    EXPECT_EQ(run_in_window(options, failing_after_frames), 1);
+    std::ifstream kept(directory() / "times.txt");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "kept\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary left";
+
+    options.frame_times_file = "/dev/full";
+    EXPECT_EQ(run_in_window(options, stalling_program), 1) << "a failed write is no success";
+}
+
 void unseen_then_played(VirtualPc& pc) {
     for (uint32_t frame = 1; frame <= 310; ++frame) {
         if (frame == 100 || frame == 305) push_key(SDL_SCANCODE_ESCAPE, true);
@@ -262,16 +316,31 @@ void quick_program(VirtualPc& pc) {
 TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     Options options;
     const Nanoseconds start = monotonic_now();
-    std::thread desktop([] {
+    std::atomic<bool> ended = false;
+    std::thread desktop([&ended] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         push_key(SDL_SCANCODE_F12, true);
         push_key(SDL_SCANCODE_F12, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        push_key(SDL_SCANCODE_SPACE, true);
+        // Space until the run has ended, then a close after 10 s: a lost event cannot leave the
+        // test waiting for ever.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ended) {
+            push_key(SDL_SCANCODE_SPACE, true);
+            push_key(SDL_SCANCODE_SPACE, false);
+            if (std::chrono::steady_clock::now() > give_up) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     });
     EXPECT_EQ(run_in_window(options, quick_program), 0);
+    ended = true;
     desktop.join();
     EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
+    EXPECT_LT(seconds_since(start), 10.0) << "a key ends the wait";
     EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"));
 
     options.exit_at_end = true;

@@ -125,10 +125,10 @@ TEST_F(XvfbWindowTest, DosScreenStaysAfterTheEndUntilTheWindowCloses) {
     DecodedPng screen;
     ASSERT_TRUE(capture_when_lit(scratch_.path() / "dos.png", screen, 5s)) << "the text is shown";
 
-    run.signal(SIGTERM);  // the desktop closing the window
+    run.signal(SIGTERM);  // a session ending or a service manager stopping it
     const auto result = run.wait_for(5s);
-    ASSERT_TRUE(result) << "a close ends it at once";
-    EXPECT_EQ(result->exit_code, 0);
+    ASSERT_TRUE(result) << "SIGTERM ends it at once";
+    EXPECT_EQ(result->exit_code, 128 + SIGTERM) << "a terminated run is no success";
 }
 
 TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
@@ -184,7 +184,7 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     run.signal(SIGTERM);
     const auto result = run.wait_for(10s);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->exit_code, 0) << result->err;
+    EXPECT_EQ(result->exit_code, 128 + SIGTERM) << result->err;
     EXPECT_EQ(result->err.find("polls="), result->err.rfind("polls=")) << "stats once";
 }
 

@@ -9,6 +9,7 @@ from pathlib import Path
 LAYERS = (
     ("the program", ("host/main.cpp",)),
     ("the front ends and outputs", ("host/window/", "host/record/", "host/shots/", "host/web/")),
+    ("the safe output files", ("host/output/",)),
     ("the host core", ("host/core/", "host/study/")),
     ("the driver's sequence and storage",
      ("driver/sequence.cpp", "driver/demo_storage.hpp", "driver/demo.hpp", "driver/scene_table.hpp")),

@@ -1,8 +1,16 @@
 // retrace page: the functions the WebAssembly program imports; the page state lives in page.js.
 mergeInto(LibraryManager.library, {
-  retrace_wait_for_animation_frame: function () {
+  retrace_wait_for_animation_frame: function (orKey) {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function (now) { wakeUp(now); });
+      var woken = false;
+      function wake(now) {
+        if (woken) return;
+        woken = true;
+        Module.retracePage.keyWaiter = null;
+        wakeUp(now);
+      }
+      requestAnimationFrame(wake);
+      if (orKey) Module.retracePage.keyWaiter = function () { wake(performance.now()); };
     });
   },
   retrace_page_was_hidden: function () {
@@ -18,8 +26,20 @@ mergeInto(LibraryManager.library, {
   retrace_show_native: function (pixels, width, height, frame) {
     Module.retracePage.showNative(pixels, width, height, frame);
   },
-  retrace_next_key: function (frame, delivered) {
-    return Module.retracePage.nextKey(frame, delivered !== 0);
+  retrace_next_key: function () { return Module.retracePage.nextKey(); },
+  retrace_key_delivered: function (frame, key) { Module.retracePage.keyDelivered(frame, key); },
+  retrace_pointer_x: function () { return Module.retracePage.pointer.x; },
+  retrace_pointer_y: function () { return Module.retracePage.pointer.y; },
+  retrace_pointer_moved: function () {
+    var moved = Module.retracePage.pointer.moved;
+    Module.retracePage.pointer.moved = false;
+    return moved ? 1 : 0;
+  },
+  retrace_save_text: function (extension, text) {
+    Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
+  },
+  retrace_study: function (studying, paused, overlay) {
+    Module.retracePage.study(studying !== 0, paused !== 0, overlay !== 0);
   },
   retrace_wants_picture: function () {
     var wanted = Module.retracePage.pictureWanted;

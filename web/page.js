@@ -21,6 +21,8 @@
   for (i = 1; i <= 12; ++i) HID_USAGES['F' + i] = 57 + i;
   for (i = 1; i <= 9; ++i) HID_USAGES['Numpad' + i] = 88 + i;
   var RELEASED = 1 << 16;
+  var SHIFT = 1 << 17;
+  var REPEAT = 1 << 18;
 
   var canvas = document.getElementById('screen');
   var stage = document.getElementById('stage');
@@ -36,7 +38,7 @@
   // What the page shows of the run, for the reader and for tests.
   var state = {
     shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
-    keys: [],
+    keys: [], studying: false, paused: false, overlay: false,
     nativeFrame: function () {
       var native = page.native;
       if (!native) return null;
@@ -58,12 +60,19 @@
     draw: function (pixels, width, height) {
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
     },
-    nextKey: function (frame, delivered) {
-      if (typed.length === 0) return -1;
-      var key = typed.shift();
-      // The keys the program was given, by frame.
-      if (delivered) state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
-      return key;
+    pointer: { x: -1, y: -1, moved: false },
+    keyWaiter: null,  // wakes a program that waits for a key
+    nextKey: function () {
+      return typed.length === 0 ? -1 : typed.shift();
+    },
+    // The keys the program was given, by frame.
+    keyDelivered: function (frame, key) {
+      state.keys.push({ frame: frame, usage: key & 0xFFFF, released: (key & RELEASED) !== 0 });
+    },
+    study: function (studying, paused, overlay) {
+      state.studying = studying;
+      state.paused = paused;
+      state.overlay = overlay;
     },
     status: function (frame, drawn, dropped, ended) {
       state.frame = frame;
@@ -75,6 +84,9 @@
       state.error = text;
       message.textContent = 'The demo did not start: ' + text + '.';
       message.hidden = false;
+    },
+    saveText: function (extension, text) {
+      offer(new Blob([text], { type: 'text/plain' }), extension);
     },
     savePicture: function (rgb, width, height) {
       var picture = document.createElement('canvas');
@@ -88,15 +100,18 @@
         image.data[q + 3] = 255;
       }
       picture.getContext('2d').putImageData(image, 0, 0);
-      picture.toBlob(function (blob) {
-        var link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = 'retrace-' + String(++pictures).padStart(4, '0') + '.png';
-        link.click();
-        setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-      }, 'image/png');
+      picture.toBlob(function (blob) { offer(blob, '.png'); }, 'image/png');
     },
   };
+
+  // Pictures and palettes are numbered in one series, as the window's folder numbers them.
+  function offer(blob, extension) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'retrace-' + String(++pictures).padStart(4, '0') + extension;
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
   Module.retracePage = page;
 
   // The canvas holds one pixel per device pixel, so the picture stays sharp on HiDPI screens.
@@ -169,11 +184,28 @@
       event.preventDefault();
       return;
     }
-    if (event.code === 'Escape') event.preventDefault();
-    typed.push(released ? usage | RELEASED : usage);
+    // While studying every key is study mode's, so none of them scrolls or moves the focus.
+    if (event.code === 'Escape' || event.code === 'F9' || state.studying) event.preventDefault();
+    typed.push(usage | (released ? RELEASED : 0) | (event.shiftKey ? SHIFT : 0) |
+               (event.repeat ? REPEAT : 0));
+    if (page.keyWaiter) page.keyWaiter();
   }
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('keyup', onKey);
+
+  // The pointer in the canvas's device pixels, for the DAC entry under it.
+  function onPointer(event) {
+    var box = canvas.getBoundingClientRect();
+    page.pointer.x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+    page.pointer.y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    page.pointer.moved = true;
+  }
+  canvas.addEventListener('mousemove', onPointer);
+  canvas.addEventListener('mouseleave', function () {
+    page.pointer.x = -1;
+    page.pointer.y = -1;
+    page.pointer.moved = true;
+  });
   canvas.focus();
 
   // URL parameters become the options they mirror: ?time=12:00:00.00&key=300:01 ...

@@ -16,8 +16,6 @@ bool parse_number(const std::string& text, uint32_t& value) {
 }  // namespace
 
 bool FrameList::parse(const std::string& text) {
-    all_ = false;
-    ranges_.clear();
     if (text == "all") {
         all_ = true;
         return true;
@@ -38,7 +36,7 @@ bool FrameList::parse(const std::string& text) {
         ranges.push_back(range);
     }
     if (ranges.empty() || text.back() == ',') return false;
-    ranges_ = std::move(ranges);
+    ranges_.insert(ranges_.end(), ranges.begin(), ranges.end());
     return true;
 }
 

@@ -9,7 +9,8 @@ namespace retrace {
 
 class FrameList {
   public:
-    // False when `text` does not parse; the list is then left empty.
+    // Adds the frames of `text` to the list. False when it does not parse; the list is then
+    // left as it was.
     bool parse(const std::string& text);
     bool contains(uint32_t frame) const;
     bool empty() const { return !all_ && ranges_.empty(); }

@@ -2,11 +2,8 @@
 #include "host/core/host_run.hpp"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "host/core/key_text.hpp"
 #include "host/core/run_report.hpp"
 #include "host/core/scripted_keys.hpp"
 #include "host/core/time_of_day.hpp"
@@ -71,6 +68,7 @@ class Host : public MachineHost {
         front_end_.run_ended();
         if (memory_.ended) return;
         memory_.ended = true;
+        flush_program_output(settings_.stdout_is_terminal);
         for (FrameOutput* output : outputs_)
             output->finish();
         end_program_output(settings_.stdout_is_terminal);
@@ -97,30 +95,6 @@ class Host : public MachineHost {
     size_t characters_printed_ = 0;
     bool ended_ = false;
 };
-
-// Written beside its place and moved there, so a failed write leaves no half a file.
-void write_keys_out(const std::string& path, const KeySchedule& keys) {
-    if (path.empty()) return;
-    const std::filesystem::path target(path);
-    std::filesystem::path partial = target;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << key_lines(keys);
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw HostError{"cannot write '" + path + "'"};
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, target, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        throw HostError{"cannot write '" + path + "'"};
-    }
-}
 
 }  // namespace
 
@@ -149,7 +123,7 @@ int run_on_host(const RunSettings& settings, FrontEnd& front_end,
             }
         }
         try {
-            write_keys_out(settings.keys_out_file, memory->keys.timeline());
+            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
         } catch (const HostError& error) {
             return report_host_error(error);  // the outputs are whole and stay
         }
@@ -165,8 +139,7 @@ RunSettings run_settings(const Options& options, bool stdout_is_terminal) {
     return {.pinned_time = options.time,
             .keys = options.keys,
             .stats = options.stats,
-            .stdout_is_terminal = stdout_is_terminal,
-            .keys_out_file = options.keys_out_file};
+            .stdout_is_terminal = stdout_is_terminal};
 }
 
 int run_headless(const RunSettings& settings, ProgramEntry entry,

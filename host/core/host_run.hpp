@@ -61,13 +61,20 @@ class FrontEnd {
     virtual bool keep_showing() { return false; }
 };
 
+// Takes the run's final key timeline once the whole run is over. Throws HostError.
+class KeysOutput {
+  public:
+    virtual ~KeysOutput() = default;
+    virtual void write(const KeySchedule& timeline) = 0;
+};
+
 struct RunSettings {
     std::optional<DosTime> pinned_time;
     KeySchedule keys;
     bool stats = false;
     bool stdout_is_terminal = false;
-    // Where the final key timeline goes when the run is over; empty for nowhere.
-    std::string keys_out_file;
+    // Where the final key timeline goes when the run is over; null for nowhere.
+    KeysOutput* keys_out = nullptr;
 };
 
 // What the command line asks of every run; whether stdout is a terminal is the front end's

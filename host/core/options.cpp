@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -112,6 +114,12 @@ class Parser {
         value("--record", "FILE", "encode every frame into FILE through ffmpeg (.mp4 or .mkv)",
               [&o](const std::string& v) {
                   o.record_file = not_empty("--record needs a file name", v);
+                  if (!is_recordable_name(v)) {
+                      refuse(
+                          "--record wants a name ending in .mp4 (H.264) or .mkv (lossless "
+                          "FFV1), not '" +
+                          v + "'");
+                  }
               });
         value("--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
               [&o](const std::string& v) {
@@ -148,6 +156,12 @@ class Parser {
               [&o](const std::string& v) {
                   o.frame_times_file = not_empty("--frame-times needs a file name", v);
               });
+        value("--frame-crc", "FILE",
+              "headless: one line per frame, its number and the CRC-32 of its colours as --shot "
+              "stores them (compare runs or builds)",
+              [&o](const std::string& v) {
+                  o.frame_crc_file = not_empty("--frame-crc needs a file name", v);
+              });
         value("--keys-out", "FILE", "write the keys the window run delivered as FRAME:CODE lines",
               [&o](const std::string& v) {
                   o.keys_out_file = not_empty("--keys-out needs a file name", v);
@@ -166,6 +180,8 @@ class Parser {
             if (equals != std::string::npos && flags_.contains(argument.substr(0, equals)))
                 return argument.substr(0, equals) + " takes no value";
         }
+        if (const std::string twice = repeated_option(arguments); !twice.empty())
+            return twice + " is given twice";
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         try {
@@ -199,14 +215,32 @@ class Parser {
     // Each value is checked as it is met, so the first mistake on the line is the one named.
     void value(const std::string& name, const std::string& placeholder,
                const std::string& description, std::function<void(const std::string&)> take) {
+        values_.insert(name);
         app_.add_option_function<std::string>(name, std::move(take), description)
             ->type_name(placeholder)
             ->trigger_on_parse()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
 
+    // --shot and --key add to what came before; any other option says one thing once.
+    std::string repeated_option(const std::vector<std::string>& arguments) const {
+        std::set<std::string> seen;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            const size_t equals = argument.find('=');
+            std::string name = argument.substr(0, equals);
+            if (name == "-h") name = "--help";
+            const bool takes_value = values_.contains(name);
+            if (!takes_value && !flags_.contains(name)) continue;
+            if (name != "--shot" && name != "--key" && !seen.insert(name).second) return name;
+            if (takes_value && equals == std::string::npos) ++i;
+        }
+        return {};
+    }
+
     CLI::App app_;
     std::set<std::string> flags_;
+    std::set<std::string> values_;
 };
 
 }  // namespace
@@ -243,8 +277,17 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
         result.error =
             "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for "
             "the window, not --headless";
+    } else if (!o.headless && !o.frame_crc_file.empty()) {
+        result.error = "--frame-crc is for --headless runs";
     }
     return result;
+}
+
+bool is_recordable_name(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mp4" || extension == ".mkv";
 }
 
 }  // namespace retrace

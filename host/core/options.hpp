@@ -31,6 +31,7 @@ struct Options {
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
     std::string frame_times_file;
+    std::string frame_crc_file;
     std::string keys_out_file;
     bool study = false;
     bool help = false;
@@ -49,5 +50,8 @@ OptionsResult parse_options(const std::vector<std::string>& arguments);
 bool parse_time(std::string_view text, DosTime& time);
 std::string usage_text();
 std::string version_text();
+
+// True when `path` ends in an extension a video can be recorded to (.mp4 or .mkv, any case).
+bool is_recordable_name(const std::string& path);
 
 }  // namespace retrace

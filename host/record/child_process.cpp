@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "host/core/host_error.hpp"
+#include "host/output/interruption.hpp"
 
 extern char** environ;
 
@@ -24,12 +25,17 @@ namespace {
 constexpr int kPipeBytes = 1 << 20;
 constexpr off_t kErrorTailBytes = 16384;
 
-int unnamed_temporary_file() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "retrace-child-XXXXXX").string();
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) unlink(pattern.c_str());
-    return fd;
+// In memory: no folder such as TMPDIR has to exist or be writable.
+int unnamed_memory_file(const char* name) {
+    return memfd_create(name, MFD_CLOEXEC);
+}
+
+std::string read_from(int fd, off_t offset) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = pread(fd, buffer, sizeof buffer, offset)) > 0; offset += got)
+        text.append(buffer, static_cast<size_t>(got));
+    return text;
 }
 
 std::string describe_status(int status) {
@@ -68,43 +74,72 @@ std::string find_on_path(const std::string& name) {
 
 ChildProcess::~ChildProcess() {
     if (running()) finish();
+    if (output_file_ >= 0) close(output_file_);
     if (error_file_ >= 0) close(error_file_);
 }
 
-void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
+void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+                         int file) {
+    if (output_file_ >= 0) close(output_file_);
+    if (error_file_ >= 0) close(error_file_);
     std::signal(SIGPIPE, SIG_IGN);
-    error_file_ = unnamed_temporary_file();
+    // A parent that ignored SIGCHLD would have the child reaped unseen, its status lost.
+    std::signal(SIGCHLD, SIG_DFL);
+    output_file_ = unnamed_memory_file("child-stdout");
+    error_file_ = unnamed_memory_file("child-stderr");
     int ends[2];
-    if (error_file_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
+    if (output_file_ < 0 || error_file_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
         throw HostError{"cannot start " + program + ": " + std::strerror(errno)};
     }
     fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
+    // Above the standard three, so that the dup2 onto 3 always clears close-on-exec.
+    const int handed = file >= 0 ? fcntl(file, F_DUPFD_CLOEXEC, 10) : -1;
+    if (file >= 0 && handed < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        throw HostError{"cannot start " + program + ": " + std::strerror(errno)};
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output_file_, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error_file_, STDERR_FILENO);
-    // The child gets SIGPIPE back at its default, whatever we ignore.
+    if (handed >= 0) posix_spawn_file_actions_adddup2(&actions, handed, 3);
+    // The child gets SIGPIPE back at its default, whatever we ignore, and no blocked signal.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
     // Its own process group: Ctrl-C at the terminal reaches us alone, and we end it cleanly.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // A signal between the start and the watch would leave the child running on its own.
+    sigset_t interrupting;
+    sigset_t previous_mask;
+    sigemptyset(&interrupting);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupting, signal);
+    sigprocmask(SIG_BLOCK, &interrupting, &previous_mask);
     const int failure =
         posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    if (failure == 0) watch_child(pid_);
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[0]);
+    if (handed >= 0) close(handed);
     if (failure != 0) {
         close(ends[1]);
         pid_ = -1;
@@ -131,23 +166,27 @@ std::string ChildProcess::finish() {
     if (input_ >= 0) close(input_);
     input_ = -1;
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
+    const int wait_error = errno;
+    forget_child(pid_);
     pid_ = -1;
+    if (waited < 0)
+        return "could not be waited for (" + std::string(std::strerror(wait_error)) + ")";
     return describe_status(status);
+}
+
+std::string ChildProcess::output() const {
+    return read_from(output_file_, 0);
 }
 
 std::vector<std::string> ChildProcess::last_error_lines(size_t count) const {
     struct stat info {};
     fstat(error_file_, &info);
     // Its last words are all we show; a chatty child is not read from the start.
-    off_t offset = info.st_size > kErrorTailBytes ? info.st_size - kErrorTailBytes : 0;
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = pread(error_file_, buffer, sizeof buffer, offset)) > 0;
-         offset += got) {
-        text.append(buffer, static_cast<size_t>(got));
-    }
+    const std::string text =
+        read_from(error_file_, info.st_size > kErrorTailBytes ? info.st_size - kErrorTailBytes : 0);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {

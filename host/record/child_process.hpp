@@ -1,4 +1,4 @@
-// A helper program started from an argument vector, fed through a pipe, its stderr kept aside.
+// A helper program started from an argument vector, fed through a pipe, its output kept aside.
 #pragma once
 
 #include <sys/types.h>
@@ -19,9 +19,10 @@ class ChildProcess {
     ~ChildProcess();
 
     // Starts `program` (a path) with `arguments` as its argv, no shell involved: stdin is a
-    // pipe from us, stdout goes nowhere, stderr into an unnamed temporary file. Throws
-    // HostError when it cannot start.
-    void start(const std::string& program, const std::vector<std::string>& arguments);
+    // pipe from us, stdout and stderr go into unnamed memory files, and `file` (when not -1)
+    // is its descriptor 3. Throws HostError when it cannot start.
+    void start(const std::string& program, const std::vector<std::string>& arguments,
+               int file = -1);
     bool running() const { return pid_ > 0; }
 
     // Writes all of `bytes` to its stdin. False when it stopped reading or the write failed;
@@ -29,15 +30,18 @@ class ChildProcess {
     bool write_all(std::span<const uint8_t> bytes, std::string& error);
 
     // Ends its input and waits for it. The text is empty when it exited with code 0, otherwise
-    // it says how it ended.
+    // it says how it ended, or that its end could not be known.
     std::string finish();
 
+    // What it wrote on stdout.
+    std::string output() const;
     // The last `count` non-empty lines it wrote on stderr, oldest first.
     std::vector<std::string> last_error_lines(size_t count) const;
 
   private:
     pid_t pid_ = -1;
     int input_ = -1;
+    int output_file_ = -1;
     int error_file_ = -1;
 };
 

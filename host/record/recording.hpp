@@ -1,7 +1,6 @@
 // What --record adds to a host: every frame of the run encoded into the video, with progress.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,8 +24,8 @@ class Recording : public FrameOutput {
     uint32_t frames_written() const { return recorder_.frames_written(); }
 
     // Retrace `frame` begins: its picture goes into the video. Frame 0, the screen before the
-    // program starts, is not part of the run. Throws HostError when ffmpeg fails or the user
-    // interrupted the run (Ctrl-C, SIGTERM), so that no partial video is left.
+    // program starts, is not part of the run. Throws HostError when ffmpeg fails, so that no
+    // partial video is left.
     void capture(const VirtualPc& pc, uint32_t frame) override;
     // The run is over: the bar goes and the video is put in place. Throws HostError.
     void finish() override;
@@ -41,11 +40,7 @@ class Recording : public FrameOutput {
     int height_;
     VideoRecorder recorder_;
     std::optional<RecordProgress> progress_;
-    void restore_signals();
-
     std::unique_ptr<IndexedFrame> picture_ = std::make_unique<IndexedFrame>();
-    struct sigaction previous_interrupt_ {};
-    struct sigaction previous_terminate_ {};
 };
 
 }  // namespace retrace

@@ -1,8 +1,6 @@
 // ffmpeg's argument vector for each container, the checks before the run, and clean failure.
 #include "host/record/video_recorder.hpp"
 
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -89,8 +87,10 @@ void append(std::vector<std::string>& arguments, std::span<const Flag> flags) {
     }
 }
 
-std::vector<std::string> ffmpeg_arguments(Container container, int width, int height,
-                                          const std::string& output) {
+// The video goes to descriptor 3, so ffmpeg never opens the temporary by its name.
+constexpr char kHandedFile[] = "file:/dev/fd/3";
+
+std::vector<std::string> ffmpeg_arguments(Container container, int width, int height) {
     std::vector<std::string> arguments = {"ffmpeg"};
     append(arguments, kQuiet);
     if (container == Container::kMatroska) {
@@ -108,8 +108,7 @@ std::vector<std::string> ffmpeg_arguments(Container container, int width, int he
         arguments.insert(arguments.end(),
                          {"-video_track_timescale", std::to_string(kVgaTicksPerSecond)});
     }
-    // "file:" makes ffmpeg take the rest as a file name, whatever characters it starts with.
-    arguments.insert(arguments.end(), {"-y", "file:" + output});
+    arguments.insert(arguments.end(), {"-y", kHandedFile});
     return arguments;
 }
 
@@ -136,20 +135,21 @@ void check_destination(const std::string& path) {
     if (fs::is_directory(file, error)) throw HostError{refused + "it is a folder"};
 }
 
-// An empty file beside `path`, hidden, that no other run can pick at the same time.
-std::string reserve_partial_file(const std::string& path) {
-    const fs::path file(path);
-    std::string name(1, '.');
-    name.append(file.filename().string()).append(".partial-XXXXXX");
-    std::string pattern = (folder_of(file) / name).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw HostError{"cannot record to '" + path + "': " + std::strerror(errno)};
-    // mkstemp makes the file private; the video gets the permissions any new file would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return pattern;
+// Packets counted from the container's index, without decoding a frame.
+const std::vector<std::string> kPacketCount = {"ffprobe",       "-v",
+                                               "error",         "-select_streams",
+                                               "v:0",           "-count_packets",
+                                               "-show_entries", "stream=nb_read_packets",
+                                               "-of",           "csv=p=0",
+                                               kHandedFile};
+
+std::string find_tool(const std::string& name, const std::string& path) {
+    const std::string found = find_on_path(name);
+    if (found.empty()) {
+        throw HostError{"cannot record to '" + path + "': no " + name +
+                        " on PATH (install the ffmpeg package)"};
+    }
+    return found;
 }
 
 }  // namespace
@@ -162,13 +162,10 @@ void VideoRecorder::abandon() {
 
 void VideoRecorder::open(const std::string& path, int width, int height) {
     check_destination(path);
-    const std::string ffmpeg = find_on_path("ffmpeg");
-    if (ffmpeg.empty()) {
-        throw HostError{"cannot record to '" + path +
-                        "': no ffmpeg on PATH (install the ffmpeg package)"};
-    }
+    const std::string ffmpeg = find_tool("ffmpeg", path);
+    ffprobe_ = find_tool("ffprobe", path);
     path_ = path;
-    partial_ = reserve_partial_file(path);
+    partial_.emplace(path);
     const Container container = container_of(path);
     scaler_.reset();
     timed_.reset();
@@ -179,7 +176,7 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     }
     frames_ = 0;
     try {
-        ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height, partial_));
+        ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height), partial_->descriptor());
     } catch (const HostError&) {
         remove_partial();
         throw;
@@ -216,9 +213,35 @@ void VideoRecorder::finish() {
     }
     const std::string ended = ffmpeg_.finish();
     if (!ended.empty()) fail("ffmpeg " + ended + " after " + std::to_string(frames_) + " frames");
-    std::error_code error;
-    fs::rename(partial_, path_, error);
-    if (error) fail("cannot put the video in place: " + error.message());
+    verify_packets();
+    try {
+        partial_->commit();
+    } catch (const HostError& error) {
+        fail(error.message);
+    }
+}
+
+// ffmpeg may exit 0 with a file cut short (a trailer not written on a full disk). An .mp4
+// leaves repeated frames out, so it holds one packet per frame sent, not per frame run.
+void VideoRecorder::verify_packets() {
+    // A pipe or a device cannot be read back; there ffmpeg's exit status is all there is.
+    if (partial_->direct()) return;
+    ChildProcess ffprobe;
+    try {
+        ffprobe.start(ffprobe_, kPacketCount, partial_->descriptor());
+    } catch (const HostError& error) {
+        fail(error.message);
+    }
+    const std::string ended = ffprobe.finish();
+    if (!ended.empty()) fail("the video cannot be read back (ffprobe " + ended + ")");
+    std::string count = ffprobe.output();
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back())))
+        count.pop_back();
+    const std::string sent = std::to_string(frames_sent());
+    if (count != sent) {
+        fail("the video holds " + (count.empty() ? std::string("no") : count) + " of the " + sent +
+             " frames handed to ffmpeg");
+    }
 }
 
 void VideoRecorder::fail(const std::string& what) {
@@ -236,8 +259,7 @@ void VideoRecorder::fail(const std::string& what) {
 }
 
 void VideoRecorder::remove_partial() {
-    std::error_code ignored;
-    fs::remove(partial_, ignored);
+    partial_.reset();
 }
 
 }  // namespace retrace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/core/frame_scaler.hpp"
+#include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
 #include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
@@ -23,14 +24,16 @@ class VideoRecorder {
     ~VideoRecorder() { abandon(); }
 
     // Checks what can fail before a frame runs (the extension, .mp4 or .mkv; the folder;
-    // ffmpeg on PATH), then starts ffmpeg on a temporary file beside `path`. Throws HostError.
+    // ffmpeg and ffprobe on PATH), then starts ffmpeg writing to a temporary file beside
+    // `path`, handed to it as a descriptor. Throws HostError.
     void open(const std::string& path, int width, int height);
     bool is_open() const { return ffmpeg_.running(); }
 
     // Scales the frame and hands it to ffmpeg; an .mp4 leaves it out when it repeats the one
     // before. Throws HostError, the partial file removed, when ffmpeg has stopped.
     void write_frame(const IndexedFrame& frame);
-    // Ends the video and puts it in place under its name. Throws HostError when ffmpeg failed.
+    // Ends the video and puts it in place under its name once ffmpeg exited 0 and the file
+    // holds a packet for every frame handed over. Throws HostError otherwise.
     void finish();
     // Drops a recording not finished: ffmpeg is stopped and its partial file removed.
     void abandon();
@@ -43,12 +46,14 @@ class VideoRecorder {
   private:
     [[noreturn]] void fail(const std::string& what);
     void remove_partial();
+    void verify_packets();
     // Bytes of frame `frame` (counted from 1) to ffmpeg; fails the recording when it stopped.
     void send(uint32_t frame, std::span<const uint8_t> bytes);
     void send(uint32_t frame, const TimedFrame& timed);
 
     std::string path_;
-    std::string partial_;
+    std::string ffprobe_;
+    std::optional<SafeFile> partial_;
     std::optional<FrameScaler> scaler_;    // .mkv: rgb24, every frame
     std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;

@@ -1,30 +1,49 @@
-// libpng writer for shots, through a temporary file so a failed write leaves nothing.
+// libpng writer for shots, into a safe output file so a failed write leaves nothing.
 #include "host/shots/png_shot.hpp"
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+
+#include "host/core/host_error.hpp"
+#include "host/output/safe_file.hpp"
 
 namespace retrace {
 namespace {
 
+// libpng unwinds with longjmp, which must not cross a C++ exception: the failure is kept here
+// and thrown again once libpng has returned.
+struct PngSink {
+    SafeFile* file;
+    std::string failure;
+};
+
 void on_error(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    if (sink->failure.empty()) sink->failure = message;
     png_longjmp(png, 1);
 }
 
-bool encode(FILE* file, const IndexedImage& image, std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, nullptr);
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    try {
+        sink->file->write(std::span<const uint8_t>(data, length));
+    } catch (const HostError& error) {
+        sink->failure = error.message;
+        png_error(png, "write failed");
+    }
+}
+
+void on_flush(png_structp) {}
+
+bool encode(PngSink& sink, const IndexedImage& image) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &sink, on_write, on_flush);
     png_set_compression_level(png, 6);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
@@ -50,26 +69,26 @@ bool encode(FILE* file, const IndexedImage& image, std::string& error) {
 
 }  // namespace
 
+void encode_indexed_png(SafeFile& file, const IndexedImage& image) {
+    PngSink sink{&file, ""};
+    if (!encode(sink, image)) {
+        file.abandon();
+        throw HostError{sink.failure.starts_with("cannot write")
+                            ? sink.failure
+                            : "cannot write '" + file.path() + "': " + sink.failure};
+    }
+}
+
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
-    const std::string partial = path + ".partial";
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) {
-        error = std::strerror(errno);
+    try {
+        SafeFile file(path);
+        encode_indexed_png(file, image);
+        file.commit();
+        return true;
+    } catch (const HostError& failure) {
+        error = failure.message;
         return false;
     }
-    bool ok = encode(file, image, error);
-    if (std::fclose(file) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    std::error_code rename_error;
-    if (ok) std::filesystem::rename(partial, path, rename_error);
-    if (!ok || rename_error) {
-        if (rename_error) error = rename_error.message();
-        std::filesystem::remove(partial, rename_error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace retrace

@@ -8,6 +8,10 @@
 #include "platform/scan_out.hpp"
 
 namespace retrace {
+class SafeFile;
+}
+
+namespace retrace {
 
 // Pixels per unit (unit unknown) that show a width×height picture filling a 4:3 screen, as
 // the monitor did: 320×200 is 6:5, 720×400 is 27:20, 1600×1200 square.
@@ -31,8 +35,13 @@ struct IndexedImage {
     const DacEntries* palette = nullptr;
 };
 
-// Writes an 8-bit indexed PNG that carries its 4:3 pixel aspect. False, with `error` set, when the
-// file cannot be written; nothing is left behind then.
+// Encodes an 8-bit indexed PNG that carries its 4:3 pixel aspect into `file`, not yet
+// committed. Throws HostError.
+void encode_indexed_png(SafeFile& file, const IndexedImage& image);
+
+// Writes an 8-bit indexed PNG that carries its 4:3 pixel aspect, replacing a file of that name
+// once it is whole. False, with `error` saying what failed, when the file cannot be written;
+// nothing is left behind then.
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
 
 inline bool write_png_shot(const std::string& path, const IndexedFrame& frame, std::string& error) {

@@ -1,10 +1,10 @@
-// Scaling the scan-out to the screenshot size and finding a free file name for it.
+// Scaling the scan-out to the screenshot size, and saving it or the DAC under a free name.
 #include "host/shots/screenshot.hpp"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/core/host_error.hpp"
+#include "host/output/safe_file.hpp"
 #include "host/shots/png_shot.hpp"
 #include "host/study/palette_file.hpp"
 
@@ -25,20 +25,21 @@ void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image) {
     }
 }
 
-std::filesystem::path free_screenshot_path(const std::filesystem::path& directory,
-                                           const char* extension) {
-    for (int number = 1;; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "retrace-%04d%s", number, extension);
-        std::filesystem::path path = directory / name;
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) return path;
-    }
-}
-
 namespace {
 
-// The folder is made on first use.
+std::filesystem::path screenshot_path(const std::filesystem::path& directory, int number,
+                                      const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "retrace-%04d%s", number, extension);
+    return directory / name;
+}
+
+// A link at a name takes it too: the name is never written through.
+bool name_taken(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 void make_screenshot_folder(const std::filesystem::path& directory) {
     if (directory.empty())
         throw HostError{"no folder for screenshots: HOME is not set (--shot-dir names one)"};
@@ -48,36 +49,43 @@ void make_screenshot_folder(const std::filesystem::path& directory) {
         throw HostError{"cannot create '" + directory.string() + "': " + created.message()};
 }
 
+// Another program may take a name between the look and the link: then the next one is tried,
+// and no file is ever replaced.
+std::filesystem::path publish_under_free_name(SafeFile& file,
+                                              const std::filesystem::path& directory,
+                                              const char* extension) {
+    for (int number = 1;; ++number) {
+        const std::filesystem::path path = screenshot_path(directory, number, extension);
+        if (!name_taken(path) && file.publish_as_new(path.string())) return path;
+    }
+}
+
 }  // namespace
+
+std::filesystem::path free_screenshot_path(const std::filesystem::path& directory,
+                                           const char* extension) {
+    for (int number = 1;; ++number) {
+        std::filesystem::path path = screenshot_path(directory, number, extension);
+        if (!name_taken(path)) return path;
+    }
+}
 
 std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
                                       const std::filesystem::path& directory) {
     make_screenshot_folder(directory);
     scale_for_screenshot(frame, image);
-    const std::filesystem::path path = free_screenshot_path(directory);
-    std::string error;
-    const IndexedImage indexed{kScreenshotWidth, kScreenshotHeight, image.pixels.data(),
-                               &image.palette};
-    if (!write_indexed_png(path.string(), indexed, error)) {
-        throw HostError{"cannot write '" + path.string() + "': " + error};
-    }
-    return path;
+    SafeFile file(free_screenshot_path(directory).string());
+    encode_indexed_png(file,
+                       {kScreenshotWidth, kScreenshotHeight, image.pixels.data(), &image.palette});
+    return publish_under_free_name(file, directory, ".png");
 }
 
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
                                    const std::filesystem::path& directory) {
     make_screenshot_folder(directory);
-    const std::filesystem::path path = free_screenshot_path(directory, ".gpl");
-    std::ofstream file(path, std::ios::binary);
-    file << gimp_palette_text(dac, frame);
-    file.flush();
-    if (!file) {
-        file.close();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw HostError{"cannot write '" + path.string() + "'"};
-    }
-    return path;
+    SafeFile file(free_screenshot_path(directory, ".gpl").string());
+    file.write(gimp_palette_text(dac, frame));
+    return publish_under_free_name(file, directory, ".gpl");
 }
 
 }  // namespace retrace

@@ -33,8 +33,7 @@ void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
     std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(frame));
     const std::string path = (std::filesystem::path(directory_) / name).string();
     std::string error;
-    if (!write_png_shot(path, picture_, error))
-        throw HostError{"cannot write '" + path + "': " + error};
+    if (!write_png_shot(path, picture_, error)) throw HostError{error};
 }
 
 }  // namespace retrace

@@ -52,7 +52,7 @@ void shade(RgbCanvas& canvas, int x, int y, int w, int h) {
     for (int row = y0; row < y1; ++row) {
         uint32_t* out = &canvas.pixels[static_cast<size_t>(row) * canvas.pitch];
         for (int column = x0; column < x1; ++column)
-            out[column] = (out[column] >> 2) & 0x3F3F3F3Fu;  // every byte a quarter
+            out[column] = ((out[column] >> 2) & 0x3F3F3F3Fu) | canvas.opaque;  // a quarter each
     }
 }
 

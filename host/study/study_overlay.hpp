@@ -41,9 +41,10 @@ struct RgbCanvas {
     int red_shift = 16;
     int green_shift = 8;
     int blue_shift = 0;
+    uint32_t opaque = 0;  // bits every pixel carries, such as an alpha byte of 255
 
     uint32_t pixel(uint8_t red, uint8_t green, uint8_t blue) const {
-        return uint32_t{red} << red_shift | uint32_t{green} << green_shift |
+        return opaque | uint32_t{red} << red_shift | uint32_t{green} << green_shift |
                uint32_t{blue} << blue_shift;
     }
 };

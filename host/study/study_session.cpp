@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "driver/demo.hpp"
 #include "host/core/host_run.hpp"
 
 namespace retrace {
@@ -50,6 +51,29 @@ void StudySession::ended() {
     }
     controller_.run_ended_at(last_frame);
     unseen_until_ = 0;
+}
+
+void StudySession::note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame) const {
+    const SequencePosition position = sequence_position();
+    facts.frame = frame;
+    facts.total = controller_.total();
+    // Outside the sequence (the DOS prompt, the end) the last scene stays named.
+    if (position.step != 0) {
+        facts.scene = position.scene;
+        facts.step = position.step;
+    }
+    facts.video_mode = video_mode_name(pc);
+    facts.polls = pc.keyboard().reads();
+    facts.dac = &dac_;
+    facts.previous_dac = &previous_dac_;
+}
+
+void StudySession::note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const {
+    facts.paused = controller_.paused();
+    facts.typed_frame = controller_.typing_frame()
+                            ? std::optional<uint32_t>(controller_.typed_frame())
+                            : std::nullopt;
+    facts.pointed_entry = pointed_entry;
 }
 
 }  // namespace retrace

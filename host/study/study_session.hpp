@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/study/study_controller.hpp"
+#include "host/study/study_overlay.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -30,6 +31,10 @@ class StudySession {
     // The DAC as retrace `frame` began, and as the one before began (frame 1's own for frame 1).
     const DacEntries& dac() const { return dac_; }
     const DacEntries& previous_dac() const { return previous_dac_; }
+
+    // The overlay's facts of retrace `frame` as it begins, and of the keys as they stand now.
+    void note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame) const;
+    void note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const;
 
   private:
     StudyController controller_;

@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "driver/demo.hpp"
 #include "host/core/frame_crc.hpp"
@@ -40,40 +43,50 @@ std::string node_usage_text() {
            "  --version              show the version\n";
 }
 
-// --frame-crc: one line per frame, written as the frames go, kept only if the run ends well.
+// --frame-crc: one line per frame, written as the frames go into a temporary of its own beside
+// the file, which takes the file's name only when the run ends well: a user's old list survives a
+// failed run, and a link planted at the temporary's name is never followed.
 class CrcOutput : public FrameOutput {
   public:
     explicit CrcOutput(std::string path) : path_(std::move(path)) {}
-    ~CrcOutput() override {
-        if (file_) std::fclose(file_);
-    }
+    ~CrcOutput() override { abandon(); }
     void open() override {
-        file_ = std::fopen(path_.c_str(), "w");
-        if (!file_) fail();
+        std::string name = path_ + ".partial-XXXXXX";
+        const int descriptor = mkstemp(name.data());
+        if (descriptor < 0) fail(path_);
+        temporary_ = name;
+        file_ = fdopen(descriptor, "w");
+        if (!file_) {
+            close(descriptor);
+            fail(temporary_);
+        }
     }
     void capture(const VirtualPc& pc, uint32_t frame) override {
         scan_out(pc, frame_);
         if (std::fprintf(file_, "%u %08x\n", static_cast<unsigned>(frame), frame_crc(frame_)) < 0)
-            fail();
+            fail(temporary_);
     }
     void finish() override {
         const bool good = std::fflush(file_) == 0 && !std::ferror(file_);
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
-        if (!good || !closed) fail();
+        if (!good || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(path_);
+        temporary_.clear();
     }
     // A checksum file cut short would pass for a shorter run: none is left behind.
     void abandon() override {
         if (file_) std::fclose(file_);
         file_ = nullptr;
-        std::remove(path_.c_str());
+        if (!temporary_.empty()) std::remove(temporary_.c_str());
+        temporary_.clear();
     }
 
   private:
-    [[noreturn]] void fail() {
-        throw HostError{"cannot write '" + path_ + "': " + std::strerror(errno), kExitEnvironment};
+    [[noreturn]] static void fail(const std::string& path) {
+        throw HostError{"cannot write '" + path + "': " + std::strerror(errno), kExitEnvironment};
     }
     std::string path_;
+    std::string temporary_;
     std::FILE* file_ = nullptr;
     IndexedFrame frame_;
 };

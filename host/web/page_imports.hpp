@@ -4,9 +4,10 @@
 #include <cstdint>
 
 extern "C" {
-// Suspends the program until the browser's next animation frame; returns its timestamp in ms.
-// The only call that suspends, so the demo stays one straight-line program.
-double retrace_wait_for_animation_frame();
+// Suspends the program until the browser's next animation frame, or with `or_key` until a key
+// comes first; returns the time in ms. The only call that suspends, so the demo stays one
+// straight-line program.
+double retrace_wait_for_animation_frame(int or_key);
 // Whether the page was hidden since the last call.
 int retrace_page_was_hidden();
 // The canvas's size in device pixels.
@@ -16,15 +17,28 @@ int retrace_canvas_height();
 void retrace_draw(const uint32_t* pixels, int width, int height);
 // The frame on screen at its native size, RGBA, for anyone who asks the page for it.
 void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t frame);
-// The next key typed, HID usage in the low 16 bits, bit 16 set for a release; -1 for none.
-// `delivered`: whether it reaches the program, as retrace `frame` begins.
-int retrace_next_key(uint32_t frame, int delivered);
+// The next key typed, HID usage in the low 16 bits, bit 16 set for a release, bit 17 while
+// Shift is held, bit 18 for a key's repeat; -1 for none.
+int retrace_next_key();
+// The key read last reaches the program, as retrace `frame` begins.
+void retrace_key_delivered(uint32_t frame, int key);
+// The mouse pointer over the canvas in device pixels, -1 when it is elsewhere; whether it
+// moved since the last call.
+int retrace_pointer_x();
+int retrace_pointer_y();
+int retrace_pointer_moved();
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
 // An RGB888 picture to offer as a PNG download.
 void retrace_save_picture(const uint8_t* rgb, int width, int height);
+// A text file to offer as a download, numbered with the pictures, its name ending in
+// `extension`.
+void retrace_save_text(const char* extension, const char* text);
 // Retrace `frame` is on screen (or the program ended after it); `drawn` frames so far, and
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
 void retrace_error(const char* message);
+// Whether study mode is on, holds the frame on screen and shows its overlay; while it is on,
+// every key is its.
+void retrace_study(int studying, int paused, int overlay);
 }

@@ -56,9 +56,13 @@ PageOptions parse_page_options(const std::vector<std::string>& parameters) {
             if (value.empty() || error != std::errc() || end != value.data() + value.size())
                 return refuse("stop-at wants a frame number such as 300, not '" + value + "'");
             result.play.stop_at = frame;
+        } else if (name == "study") {
+            if (value != "" && value != "1" && value != "0")
+                return refuse("study wants nothing, 1 or 0, not '" + value + "'");
+            result.play.study = value != "0";
         } else {
             return refuse("unknown URL parameter '" + name +
-                          "' (the page takes time, key, start-at and stop-at)");
+                          "' (the page takes time, key, start-at, stop-at and study)");
         }
     }
     // The text below the canvas is the page's terminal: the final line break hands the

@@ -1,10 +1,7 @@
 // Keeping the retrace times in memory during the run and writing them out at its end.
 #include "host/window/frame_times.hpp"
 
-#include <cerrno>
-#include <cstring>
-
-#include "host/core/host_error.hpp"
+#include <cstdio>
 
 namespace retrace {
 namespace {
@@ -18,15 +15,10 @@ double milliseconds_between(Nanoseconds from, Nanoseconds to) {
 
 }  // namespace
 
-FrameTimes::FrameTimes(const std::string& path) : path_(path) {
+FrameTimes::FrameTimes(const std::string& path) {
     if (path.empty()) return;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) throw HostError{"cannot write '" + path + "': " + std::strerror(errno)};
+    file_.emplace(path);
     entries_.reserve(kReservedEntries);
-}
-
-FrameTimes::~FrameTimes() {
-    if (file_) std::fclose(file_);
 }
 
 void FrameTimes::record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented) {
@@ -34,22 +26,25 @@ void FrameTimes::record(uint32_t frame, Nanoseconds retrace, Nanoseconds present
 }
 
 void FrameTimes::write() {
-    if (!file_ || entries_.empty()) return;
-    const Nanoseconds origin = entries_.front().retrace;
-    std::fprintf(file_, "# frame retrace_ms presented_ms\n");
+    if (!file_) return;
+    if (!entries_.empty()) file_->write("# frame retrace_ms presented_ms\n");
+    const Nanoseconds origin = entries_.empty() ? 0 : entries_.front().retrace;
     for (const Entry& entry : entries_) {
-        std::fprintf(file_, "%u %.3f ", entry.frame, milliseconds_between(origin, entry.retrace));
+        char line[96];
+        int length = std::snprintf(line, sizeof line, "%u %.3f ", entry.frame,
+                                   milliseconds_between(origin, entry.retrace));
         if (entry.presented == 0) {
-            std::fprintf(file_, "-\n");
+            length +=
+                std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "-\n");
         } else {
-            std::fprintf(file_, "%.3f\n", milliseconds_between(origin, entry.presented));
+            length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length),
+                                    "%.3f\n", milliseconds_between(origin, entry.presented));
         }
+        file_->write(std::string_view(line, static_cast<size_t>(length)));
     }
     entries_.clear();
-    if (std::fflush(file_) != 0) {
-        std::fprintf(stderr, "retrace: cannot write '%s': %s\n", path_.c_str(),
-                     std::strerror(errno));
-    }
+    file_->commit();
+    file_.reset();
 }
 
 }  // namespace retrace

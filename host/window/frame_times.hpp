@@ -2,26 +2,26 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/output/safe_file.hpp"
 #include "host/window/real_time_clock.hpp"
 
 namespace retrace {
 
 class FrameTimes {
   public:
-    // Opens the file now, so that a bad path fails before any frame runs; empty: no log.
+    // Creates the output now, so that a bad path fails before any frame runs; empty: no log.
+    // Throws HostError.
     explicit FrameTimes(const std::string& path);
-    ~FrameTimes();
-    FrameTimes(const FrameTimes&) = delete;
-    FrameTimes& operator=(const FrameTimes&) = delete;
 
     // `presented` is 0 for a frame that equalled the one on screen and was not drawn again.
     void record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented);
     // One line per retrace: frame, retrace and present in ms since the first real-time
-    // retrace ("-" for a frame not drawn again). Written once, at the end.
+    // retrace ("-" for a frame not drawn again). Written once, at the end of a run that
+    // succeeded, replacing a file of that name only then. Throws HostError.
     void write();
 
   private:
@@ -30,8 +30,7 @@ class FrameTimes {
         Nanoseconds retrace;
         Nanoseconds presented;
     };
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    std::optional<SafeFile> file_;
     std::vector<Entry> entries_;
 };
 

@@ -2,6 +2,9 @@
 #include "host/window/sdl_window.hpp"
 
 #include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -26,10 +29,10 @@ static_assert(SDL_NUM_SCANCODES == kKeyUsages);
 }
 
 // Without a display SDL falls back to drivers that draw nowhere: only on request.
-void require_display() {
+void require_display(bool driver_chosen_by_user) {
     const std::string driver = SDL_GetCurrentVideoDriver();
     const bool drawn_nowhere = driver == "offscreen" || driver == "dummy";
-    if (drawn_nowhere && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    if (drawn_nowhere && !driver_chosen_by_user) {
         fail("no display found (SDL offers only its " + driver + " driver)");
     }
 }
@@ -39,6 +42,16 @@ int initial_scale(const WindowSettings& settings) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
     return fitting_scale(usable.w, usable.h);
+}
+
+// libwayland prints a line of its own when it has no runtime folder to find a compositor in.
+bool wayland_reachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && display[0] == '/') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    return runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 bool is_enter(SDL_Scancode key) {
@@ -55,8 +68,14 @@ SdlWindow::SdlWindow(const WindowSettings& settings) : fullscreen_(settings.full
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     }
+    // SIGINT and SIGTERM end the run as anywhere else, not as a quiet window close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const bool driver_chosen_by_user = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!driver_chosen_by_user && !wayland_reachable()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_in_sdl();
-    require_display();
+    require_display(driver_chosen_by_user);
     if (!settings.vsync && std::string(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
@@ -170,7 +189,7 @@ void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
     }
     if (!released && key == SDL_SCANCODE_F12) {
         held_by_host_[key] = true;
-        input.screenshot = true;
+        ++input.screenshots;
         return;
     }
     if (!released && is_enter(key) && (event.key.keysym.mod & KMOD_ALT)) {

@@ -26,7 +26,7 @@ struct WindowSettings {
 // What the desktop asked for since the last pump, besides the codes for port 60h.
 struct WindowInput {
     bool quit = false;
-    bool screenshot = false;
+    int screenshots = 0;       // F12 presses, each one file
     bool key_pressed = false;  // a key went down that reaches the program
     bool host_key = false;     // a key went down that the host's key filter took
     bool pointer_moved = false;

@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
+#include "host/output/interruption.hpp"
+#include "host/output/keys_out_file.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/shots/screenshot_folder.hpp"
 
@@ -56,28 +59,12 @@ void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
 
 void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
     frame_on_screen_ = frame;
-    const SequencePosition position = sequence_position();
-    const StudyController& controller = study_.controller();
-    facts_.frame = frame;
-    facts_.total = controller.total();
-    if (position.step != 0) {
-        facts_.scene = position.scene;
-        facts_.step = position.step;
-    }
-    facts_.video_mode = video_mode_name(pc);
-    facts_.polls = pc.keyboard().reads();
-    facts_.dac = &study_.dac();
-    facts_.previous_dac = &study_.previous_dac();
+    study_.note_frame(facts_, pc, frame);
 }
 
 void WindowFrontEnd::present_on_screen() {
-    const StudyController& controller = study_.controller();
-    facts_.paused = controller.paused();
-    facts_.typed_frame = controller.typing_frame()
-                             ? std::optional<uint32_t>(controller.typed_frame())
-                             : std::nullopt;
-    facts_.pointed_entry = window_.pointed_swatch();
-    window_.present(*frame_, true, controller.overlay_shown() ? &facts_ : nullptr);
+    study_.note_controls(facts_, window_.pointed_swatch());
+    window_.present(*frame_, true, study_.controller().overlay_shown() ? &facts_ : nullptr);
 }
 
 void WindowFrontEnd::hold(uint32_t frame) {
@@ -85,7 +72,8 @@ void WindowFrontEnd::hold(uint32_t frame) {
         dropped_codes_.clear();
         const WindowInput input = window_.pump(dropped_codes_);
         if (input.quit) throw RunClosed{};
-        if (input.screenshot) save_frame_on_screen();
+        for (int shot = 0; shot < input.screenshots; ++shot)
+            save_frame_on_screen();
         answer_requests();
         if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen();
         if (study_.holding(frame)) window_.wait_for_event(10);
@@ -106,7 +94,8 @@ void WindowFrontEnd::retrace(VirtualPc& pc, uint32_t frame) {
 bool WindowFrontEnd::pump(bool real_time, std::vector<uint8_t>& codes) {
     const WindowInput input = window_.pump(codes);
     if (input.quit) throw RunClosed{};
-    if (input.screenshot && real_time) save_frame_on_screen();
+    for (int shot = 0; real_time && shot < input.screenshots; ++shot)
+        save_frame_on_screen();
     answer_requests();
     // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
     // Escape cannot come before the scene that --start-at names.
@@ -156,9 +145,17 @@ bool WindowFrontEnd::keep_showing() {
 
 int run_in_window(const Options& options, ProgramEntry entry,
                   std::span<FrameOutput* const> outputs) {
+    // The window's own files (frame times, screenshots) are removed on a signal as well.
+    const EndCleanlyOnSignals signals;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<WindowFrontEnd> front_end;
+    std::optional<KeysOutFile> keys_out;
+    RunSettings settings = run_settings(options, isatty(STDOUT_FILENO) != 0);
     try {
+        if (!options.keys_out_file.empty()) {
+            keys_out.emplace(options.keys_out_file);
+            settings.keys_out = &*keys_out;
+        }
         window = std::make_unique<SdlWindow>(
             WindowSettings{.scale = options.scale,
                            .fullscreen = options.fullscreen,
@@ -167,8 +164,7 @@ int run_in_window(const Options& options, ProgramEntry entry,
     } catch (const HostError& error) {
         return report_host_error(error);
     }
-    return run_on_host(run_settings(options, isatty(STDOUT_FILENO) != 0), *front_end, outputs,
-                       entry);
+    return run_on_host(settings, *front_end, outputs, entry);
 }
 
 }  // namespace retrace

@@ -1,12 +1,11 @@
 // The Node build against the native program: the same frames, statistics and option errors.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tests/png_reader.hpp"
 #include "tests/run_retrace.hpp"
 #include "tests/temp_dir.hpp"
 
@@ -20,24 +19,8 @@ ProcessResult run_node_build(const std::vector<std::string>& arguments,
     return run_process("node", all, directory);
 }
 
-// `N CRC` lines from the native program's shots of every frame, decoded back to RGB.
-std::string native_frame_crcs(const std::filesystem::path& shots, uint32_t frames) {
-    std::string lines;
-    for (uint32_t frame = 0; frame <= frames; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05u.png", frame);
-        DecodedPng png;
-        EXPECT_TRUE(decode_png((shots / name).string(), png)) << name;
-        std::vector<uint8_t> rgb;
-        rgb.reserve(png.pixels.size() * 3);
-        for (const uint8_t index : png.pixels)
-            rgb.insert(rgb.end(), png.palette[index].begin(), png.palette[index].end());
-        char line[32];
-        std::snprintf(line, sizeof line, "%u %08lx\n", frame,
-                      crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
-        lines += line;
-    }
-    return lines;
+size_t line_count(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(NodeBuild, EqualsTheNativeRunFrameByFrame) {
@@ -55,7 +38,8 @@ TEST(NodeBuild, EqualsTheNativeRunFrameByFrame) {
         TempDir dir;
         std::vector<std::string> common{"--time", "07:30:15.42", "--stats"};
         common.insert(common.end(), c.keys.begin(), c.keys.end());
-        std::vector<std::string> native{"--headless", "--shot", "all", "--shot-dir", dir.path()};
+        std::vector<std::string> native{"--headless", "--frame-crc",
+                                        (dir.path() / "native.crc").string()};
         native.insert(native.end(), common.begin(), common.end());
         const ProcessResult expected = run_retrace(native);
         std::vector<std::string> node{"--frame-crc", (dir.path() / "node.crc").string()};
@@ -67,7 +51,9 @@ TEST(NodeBuild, EqualsTheNativeRunFrameByFrame) {
         EXPECT_EQ(got.err, expected.err);
         unsigned frames = 0;
         ASSERT_EQ(std::sscanf(expected.err.c_str(), "frames=%u", &frames), 1);
-        EXPECT_EQ(read_file(dir.path() / "node.crc"), native_frame_crcs(dir.path(), frames));
+        const std::string native_crcs = read_file(dir.path() / "native.crc");
+        EXPECT_EQ(line_count(native_crcs), frames + 1u) << "frame 0 and every frame of the run";
+        EXPECT_EQ(read_file(dir.path() / "node.crc"), native_crcs);
     }
 }
 

@@ -1,0 +1,77 @@
+// The signal handler: only async-signal-safe calls (kill, unlink, write, _exit), no allocation.
+#include "host/output/interruption.hpp"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "host/output/safe_file.hpp"
+
+namespace retrace {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kChildSlots = 8;
+
+volatile std::sig_atomic_t children[kChildSlots] = {};
+struct sigaction previous[3] = {};
+
+void write_text(const char* text) {
+    const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+void end_run(int signal) {
+    for (volatile std::sig_atomic_t& child : children) {
+        if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
+    }
+    remove_open_temporaries();
+    // A module loaded later carries its own copy of these files: its handler cleans up what it
+    // opened, then hands over to the program's, which ends the process.
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        const auto earlier = previous[i].sa_handler;
+        if (kSignals[i] == signal && earlier != SIG_DFL && earlier != SIG_IGN &&
+            earlier != end_run) {
+            earlier(signal);
+        }
+    }
+    write_text("\nretrace: interrupted by ");
+    write_text(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    write_text("; no unfinished file was left\n");
+    _exit(128 + signal);
+}
+
+}  // namespace
+
+EndCleanlyOnSignals::EndCleanlyOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = end_run;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &previous[i]);
+}
+
+EndCleanlyOnSignals::~EndCleanlyOnSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &previous[i], nullptr);
+}
+
+void watch_child(pid_t pid) {
+    for (volatile std::sig_atomic_t& child : children) {
+        if (child == 0) {
+            child = pid;
+            return;
+        }
+    }
+}
+
+void forget_child(pid_t pid) {
+    for (volatile std::sig_atomic_t& child : children) {
+        if (child == pid) child = 0;
+    }
+}
+
+}  // namespace retrace

@@ -1,0 +1,24 @@
+// Ctrl-C, SIGTERM and SIGHUP during a run: children stopped, unfinished files removed, 128 + N.
+#pragma once
+
+#include <sys/types.h>
+
+namespace retrace {
+
+// While one lives, the three signals end the process at once, whatever it is doing (even
+// waiting for ffmpeg to finish a file): every child started is killed, every temporary removed,
+// one line goes to stderr and the exit code is 128 + the signal. Their earlier actions come
+// back when it goes.
+class EndCleanlyOnSignals {
+  public:
+    EndCleanlyOnSignals();
+    ~EndCleanlyOnSignals();
+    EndCleanlyOnSignals(const EndCleanlyOnSignals&) = delete;
+    EndCleanlyOnSignals& operator=(const EndCleanlyOnSignals&) = delete;
+};
+
+// Children the handler must stop; forgotten once they are waited for.
+void watch_child(pid_t pid);
+void forget_child(pid_t pid);
+
+}  // namespace retrace

@@ -1,0 +1,25 @@
+// --keys-out: the key timeline of a window run, put in place only when the run is over.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "host/core/host_run.hpp"
+#include "host/output/safe_file.hpp"
+
+namespace retrace {
+
+// The temporary is made at once, so a bad path fails before a frame runs; a file already at
+// the path stays as it was unless the whole run ends and its timeline is written.
+class KeysOutFile : public KeysOutput {
+  public:
+    // Throws HostError.
+    explicit KeysOutFile(std::string path) : file_(std::move(path)) {}
+    // The timeline as FRAME:CODE lines, renamed over the path. Throws HostError.
+    void write(const KeySchedule& timeline) override;
+
+  private:
+    SafeFile file_;
+};
+
+}  // namespace retrace
