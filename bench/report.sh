@@ -38,7 +38,9 @@ else
     echo "window rows skipped: no Xvfb (tools/install_deps.sh installs it)"
 fi
 
-# The recorder's own comparisons, where its benchmark script exists.
-if [ -x bench/record_run.sh ]; then
-    bench/record_run.sh "$build"
+# The recorder's comparisons take minutes and about 35 GB of temporary disk: asked for by name.
+if [ "${REPORT_RECORDER:-0}" = 1 ]; then
+    bench/record_stream.sh "$build/retrace"
+else
+    echo "recorder rows skipped: REPORT_RECORDER=1 bench/report.sh adds them (bench/record_stream.sh)"
 fi
