@@ -1,20 +1,14 @@
 // A whole run of the page in headless Chromium in real time: frames drawn, retraces dropped.
 // Usage: node bench/web_page_run.mjs [SITE_DIR]   (puppeteer-core from tests/web, npm ci there)
-import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { launchChromium } from '../tests/web/headless_chromium.mjs';
+
 const here = new URL('.', import.meta.url).pathname;
-const require = createRequire(join(here, '../tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
 const site = resolve(process.argv[2] || join(here, '../build/web/site'));
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--hide-scrollbars'],
-});
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
 const rafs = page.evaluateOnNewDocument(() => {

@@ -1,24 +1,18 @@
 // Study mode's seek in headless Chromium: from the key that asks for the last frame of the run,
 // paused on frame 1, to that frame on the canvas (a replay of the whole run), against the goal.
 // Usage: node bench/web_study_seek.mjs [SITE_DIR]   (puppeteer-core from tests/web, npm ci there)
-import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { launchChromium } from '../tests/web/headless_chromium.mjs';
+
 const here = new URL('.', import.meta.url).pathname;
-const require = createRequire(join(here, '../tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
 const site = resolve(process.argv[2] || join(here, '../build/web/site'));
 const LAST = 4558;
 const REPEATS = 7;
 const GOAL_MS = 100;
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', '--hide-scrollbars'],
-});
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
 // When each key went down, and when each frame reached the screen, on the page's clock.

@@ -7,7 +7,7 @@ import { extname, join, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import assert from 'node:assert/strict';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './headless_chromium.mjs';
 
 const { values: args } = parseArgs({
   options: { site: { type: 'string' }, native: { type: 'string' },
@@ -34,15 +34,22 @@ const server = createServer((request, response) => {
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-const browser = await puppeteer.launch({
-  executablePath: args.chromium,
-  headless: true,
-  args: [
-    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--no-default-browser-check', '--hide-scrollbars',
-  ],
-});
+const browser = await launchChromium(args.chromium);
+
+// The page's run, whose only keys were Escape, ends as the native program given the same
+// keys at the same frames: the same --stats line and the DOS text once, however often the run
+// was replayed.
+async function expectTheNativeRunOfItsEscapes(page) {
+  const run = await page.evaluate(() => ({
+    stats: window.retrace.stats, keys: window.retrace.keys,
+    output: document.getElementById('output').textContent,
+  }));
+  assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
+  const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
+  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
+  assert.equal(`${run.stats}\n`, native.stderr.toString());
+  assert.equal(run.output, native.stdout.toString());
+}
 
 const failures = [];
 async function check(name, body) {
@@ -198,15 +205,7 @@ await check('Escape typed on the canvas ends the demo as the native program does
   await page.keyboard.up('Escape');
   await page.waitForFunction(() => window.retrace.ended, { timeout: 60000 });
   await page.waitForFunction(() => window.retrace.stats !== '', { timeout: 10000 });
-  const run = await page.evaluate(() => ({
-    stats: window.retrace.stats, keys: window.retrace.keys,
-    output: document.getElementById('output').textContent,
-  }));
-  assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
-  const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
-  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
-  assert.equal(`${run.stats}\n`, native.stderr.toString());
-  assert.equal(run.output, native.stdout.toString());
+  await expectTheNativeRunOfItsEscapes(page);
   await page.close();
 });
 
@@ -303,16 +302,7 @@ await check('F9 studies during play; after it, Escape ends the run as the native
   await page.waitForFunction(() => window.retrace.ended || window.retrace.keys.length > 0, { timeout: 60000 });
   await page.keyboard.up('Escape');
   await page.waitForFunction(() => window.retrace.stats !== '', { timeout: 60000 });
-  const run = await page.evaluate(() => ({
-    stats: window.retrace.stats, keys: window.retrace.keys,
-    output: document.getElementById('output').textContent,
-  }));
-  assert.ok(run.keys.length >= 1 && run.keys.every((k) => k.usage === 41), JSON.stringify(run.keys));
-  const keys = run.keys.flatMap((k) => ['--key', `${k.frame}:${k.released ? '81' : '01'}`]);
-  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--stats', ...keys]);
-  assert.equal(`${run.stats}\n`, native.stderr.toString());
-  // The DOS text once, however often the run was replayed.
-  assert.equal(run.output, native.stdout.toString());
+  await expectTheNativeRunOfItsEscapes(page);
   await page.close();
 });
 
