@@ -24,12 +24,15 @@ struct TimedFrame {
 
 class TimedYuvStream {
   public:
-    TimedYuvStream(int width, int height);
+    // `held_bytes`: how much of the pictures already handed on the reader may not have taken
+    // yet (a pipe that refers to our pages holds up to its capacity). Every picture stays
+    // unchanged until that many bytes of pictures have followed it.
+    TimedYuvStream(int width, int height, size_t held_bytes);
 
     std::span<const uint8_t> opening() const { return nut_.opening(); }
 
     // Frame `index` (counted from 0, its time in frames): nothing when it shows the
-    // picture of the frame before. The spans stay valid until the next call.
+    // picture of the frame before. The header stays valid until the next call.
     std::optional<TimedFrame> frame(uint32_t index, const IndexedFrame& frame);
 
     // After `frames` frames: the picture last sent once more at the time of the last frame,

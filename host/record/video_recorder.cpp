@@ -169,11 +169,6 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     const Container container = container_of(path);
     scaler_.reset();
     timed_.reset();
-    if (container == Container::kMatroska) {
-        scaler_.emplace(width, height);
-    } else {
-        timed_.emplace(width, height);
-    }
     frames_ = 0;
     try {
         ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height), partial_->descriptor());
@@ -181,19 +176,24 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
         remove_partial();
         throw;
     }
-    if (timed_) send(1, timed_->opening());
+    if (container == Container::kMatroska) {
+        scaler_.emplace(width, height);
+    } else {
+        timed_.emplace(width, height, ffmpeg_.pipe_bytes());
+        send(1, timed_->opening());
+    }
 }
 
-void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes) {
+void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes, bool lend) {
     std::string error;
-    if (!ffmpeg_.write_all(bytes, error)) {
-        fail("ffmpeg took no more frames at frame " + std::to_string(frame) + ": " + error);
-    }
+    const bool sent = lend ? ffmpeg_.lend_all(bytes, error) : ffmpeg_.write_all(bytes, error);
+    if (!sent) fail("ffmpeg took no more frames at frame " + std::to_string(frame) + ": " + error);
 }
 
 void VideoRecorder::send(uint32_t frame, const TimedFrame& timed) {
     send(frame, timed.header);
-    send(frame, timed.picture);
+    // Lent, not copied: the stream keeps each picture unchanged while the pipe may refer to it.
+    send(frame, timed.picture, true);
 }
 
 void VideoRecorder::write_frame(const IndexedFrame& frame) {

@@ -47,8 +47,9 @@ class VideoRecorder {
     [[noreturn]] void fail(const std::string& what);
     void remove_partial();
     void verify_packets();
-    // Bytes of frame `frame` (counted from 1) to ffmpeg; fails the recording when it stopped.
-    void send(uint32_t frame, std::span<const uint8_t> bytes);
+    // Bytes of frame `frame` (counted from 1) to ffmpeg, lent when they stay unchanged while
+    // the pipe holds them; fails the recording when it stopped.
+    void send(uint32_t frame, std::span<const uint8_t> bytes, bool lend = false);
     void send(uint32_t frame, const TimedFrame& timed);
 
     std::string path_;
