@@ -24,10 +24,10 @@ struct TimedFrame {
 
 class TimedYuvStream {
   public:
-    // `held_bytes`: how much of the pictures already handed on the reader may not have taken
-    // yet (a pipe that refers to our pages holds up to its capacity). Every picture stays
-    // unchanged until that many bytes of pictures have followed it.
-    TimedYuvStream(int width, int height, size_t held_bytes);
+    // Every picture stays unchanged through the next `queued` pictures, which may wait to be
+    // handed on, and then until `held_bytes` more bytes of pictures have followed it: what a
+    // pipe that refers to our pages may hold before the reader takes it.
+    TimedYuvStream(int width, int height, size_t held_bytes, int queued);
 
     std::span<const uint8_t> opening() const { return nut_.opening(); }
 

@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kShownErrorLines = 5;
+// Frames made ahead while ffmpeg reads: enough to ride over a slower frame such as the text's.
+constexpr int kFramesAhead = 2;
 
 enum class Container { kNone, kMp4, kMatroska };
 
@@ -156,6 +158,7 @@ std::string find_tool(const std::string& name, const std::string& path) {
 
 void VideoRecorder::abandon() {
     if (!is_open()) return;
+    feeder_.reset();
     ffmpeg_.finish();
     remove_partial();
 }
@@ -179,21 +182,24 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     if (container == Container::kMatroska) {
         scaler_.emplace(width, height);
     } else {
-        timed_.emplace(width, height, ffmpeg_.pipe_bytes());
+        timed_.emplace(width, height, ffmpeg_.pipe_bytes(), kFramesAhead);
         send(1, timed_->opening());
+        feeder_.emplace(ffmpeg_, kFramesAhead);
     }
 }
 
-void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes, bool lend) {
+void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes) {
     std::string error;
-    const bool sent = lend ? ffmpeg_.lend_all(bytes, error) : ffmpeg_.write_all(bytes, error);
-    if (!sent) fail("ffmpeg took no more frames at frame " + std::to_string(frame) + ": " + error);
+    if (!ffmpeg_.write_all(bytes, error)) {
+        fail("ffmpeg took no more frames at frame " + std::to_string(frame) + ": " + error);
+    }
 }
 
 void VideoRecorder::send(uint32_t frame, const TimedFrame& timed) {
-    send(frame, timed.header);
-    // Lent, not copied: the stream keeps each picture unchanged while the pipe may refer to it.
-    send(frame, timed.picture, true);
+    std::string error;
+    if (!feeder_->hand(frame, timed.header, timed.picture, error)) {
+        fail("ffmpeg took no more frames " + error);
+    }
 }
 
 void VideoRecorder::write_frame(const IndexedFrame& frame) {
@@ -210,6 +216,9 @@ void VideoRecorder::finish() {
     // The last frame goes out even when it repeats, so the video lasts the whole run.
     if (timed_) {
         if (const auto last = timed_->closing(frames_)) send(frames_, *last);
+        std::string error;
+        if (!feeder_->drain(error)) fail("ffmpeg took no more frames " + error);
+        feeder_.reset();
     }
     const std::string ended = ffmpeg_.finish();
     if (!ended.empty()) fail("ffmpeg " + ended + " after " + std::to_string(frames_) + " frames");
@@ -245,6 +254,7 @@ void VideoRecorder::verify_packets() {
 }
 
 void VideoRecorder::fail(const std::string& what) {
+    feeder_.reset();
     std::string message = "recording '" + path_ + "' failed: " + what;
     if (ffmpeg_.running()) {
         const std::string ended = ffmpeg_.finish();

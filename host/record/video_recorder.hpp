@@ -8,6 +8,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/pipe_feeder.hpp"
 #include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
 
@@ -47,9 +48,8 @@ class VideoRecorder {
     [[noreturn]] void fail(const std::string& what);
     void remove_partial();
     void verify_packets();
-    // Bytes of frame `frame` (counted from 1) to ffmpeg, lent when they stay unchanged while
-    // the pipe holds them; fails the recording when it stopped.
-    void send(uint32_t frame, std::span<const uint8_t> bytes, bool lend = false);
+    // Bytes of frame `frame` (counted from 1) to ffmpeg; fails the recording when it stopped.
+    void send(uint32_t frame, std::span<const uint8_t> bytes);
     void send(uint32_t frame, const TimedFrame& timed);
 
     std::string path_;
@@ -58,6 +58,7 @@ class VideoRecorder {
     std::optional<FrameScaler> scaler_;    // .mkv: rgb24, every frame
     std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;
+    std::optional<PipeFeeder> feeder_;  // .mp4: the pictures lent from a thread of its own
     uint32_t frames_ = 0;
 };
 
