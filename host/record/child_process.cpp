@@ -148,7 +148,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         throw HostError{"cannot start " + program + ": " + std::strerror(failure)};
     }
     input_ = ends[1];
-    // Unknown, it is taken as the most a pipe can be set to hold.
+    // Unknown, it is taken as the size asked for: a pipe holds no more than that or the default.
     pipe_bytes_ = static_cast<size_t>(pipe_bytes > 0 ? pipe_bytes : kPipeBytes);
 }
 

@@ -38,8 +38,6 @@ class YuvPicture {
     // unchanged through the next `buffers - 1` calls.
     std::span<const uint8_t> convert(const IndexedFrame& frame);
 
-    size_t frame_bytes() const { return frame_bytes_; }
-
   private:
     // One source row in colour: luma per source pixel, and chroma (1/64 steps) summed over
     // each output pixel pair. Index `source width` of `luma` is the black around the content.
