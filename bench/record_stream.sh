@@ -5,7 +5,7 @@
 #   RETRACE  the program to measure (default build/release/retrace)
 #   WxH      the recorded size (default 1600x1200; 800x600 for a quick look)
 #   CORES    environment: the cores every timed command is pinned to (default 7-14)
-#   RUNS     environment: timed rounds, each side once per round (default 3)
+#   RUNS     environment: timed rounds, each side once per round (default 5)
 #   BASELINE environment: another build of the program (one before a change, say), timed
 #            making the .mp4 in the same rounds
 # It records one whole headless run, captures the exact streams the recorder hands ffmpeg
@@ -26,7 +26,7 @@ set -euo pipefail
 retrace=$(realpath "${1:-build/release/retrace}")
 size=${2:-1600x1200}
 cores=${CORES:-7-14}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 baseline=${BASELINE:+$(realpath "$BASELINE")}
 readonly time_of_day=10:00:00.00
 readonly rate=125875/1796
@@ -119,6 +119,9 @@ recorders=() encoders=() rgbs=() baselines=()
 for _ in $(seq "$runs"); do
     [ -z "$baseline" ] || baselines+=("$(seconds record "$work/baseline.mp4" "$baseline")")
     recorders+=("$(seconds record "$work/recorder.mp4")")
+    # The rgb24 stream read last round pushed this one out of the page cache; ffmpeg alone
+    # reads it from memory, as the recorder's ffmpeg reads its pipe, not from the disk.
+    cat "$work/yuv.stream" >/dev/null
     encoders+=("$(seconds replay yuv "$work/encoder.mp4")")
     rgbs+=("$(seconds encode_rgb "$work/rgb.mp4")")
 done
