@@ -122,13 +122,13 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFac
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const int pitch = surface->pitch / 4;
     auto* origin = static_cast<uint32_t*>(surface->pixels) + area.y * pitch + area.x;
-    // The surface keeps the last picture, so only the rows that changed are scaled into it.
-    RowSpan rows;
+    // The surface keeps the last picture, so only the pixels that changed are scaled into it.
+    WrittenArea written;
     if (needs_redraw_) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
     } else {
-        rows = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
+        written = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
     }
     if (overlay) {
         const SDL_PixelFormat& format = *surface->format;
@@ -144,10 +144,11 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFac
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (needs_redraw_ || always || overlay) {
         SDL_UpdateWindowSurface(window_);
-    } else if (rows.empty()) {
+    } else if (written.empty()) {
         return false;
     } else {
-        const SDL_Rect changed{area.x, area.y + rows.first, area.width, rows.end - rows.first};
+        const SDL_Rect changed{area.x + written.left, area.y + written.top,
+                               written.right - written.left, written.bottom - written.top};
         SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
     // The overlay covers parts of the picture and the margins: the next picture is drawn whole.

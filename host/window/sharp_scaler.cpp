@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host/window/screen_fit.hpp"
 
@@ -67,6 +68,59 @@ void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* t
     }
 }
 
+// The first index at which the two runs differ, or `count`.
+size_t first_difference(const uint8_t* a, const uint8_t* b, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    while (i < count && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// One past the last index at which the two runs differ, or 0.
+size_t end_of_difference(const uint8_t* a, const uint8_t* b, size_t count) {
+    size_t end = count;
+    for (; end >= 8; end -= 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a + end - 8, 8);
+        std::memcpy(&y, b + end - 8, 8);
+        if (x != y) break;
+    }
+    while (end > 0 && a[end - 1] == b[end - 1])
+        --end;
+    return end;
+}
+
+// The columns of a row that differ from what was scaled before or show a changed colour.
+ColumnSpan changed_columns(const uint8_t* row, const uint8_t* before, size_t count,
+                           const std::array<bool, 256>* recoloured) {
+    size_t first = first_difference(row, before, count);
+    size_t end = first == count ? 0 : end_of_difference(row, before, count);
+    if (recoloured) {
+        const auto shows_new_colour = [&](uint8_t index) { return (*recoloured)[index]; };
+        first = static_cast<size_t>(std::find_if(row, row + first, shows_new_colour) - row);
+        if (first == count) return {};
+        const auto last = std::find_if(std::make_reverse_iterator(row + count),
+                                       std::make_reverse_iterator(row + end), shows_new_colour);
+        end = static_cast<size_t>(last.base() - row);
+    }
+    if (first >= end) return {};
+    return {static_cast<int>(first), static_cast<int>(end)};
+}
+
+ColumnSpan hull(ColumnSpan a, ColumnSpan b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
 }  // namespace
 
 void SharpScaler::replan(int source_width, int source_height, int width, int height) {
@@ -84,52 +138,81 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     wide_rows_.assign(static_cast<size_t>(source_height) * wide_width_, 0);
     blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
     source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
-    changed_.assign(static_cast<size_t>(source_height), 0);
+    changed_.assign(static_cast<size_t>(source_height), {});
+    // The taps only move right, and so do the last columns they read.
+    first_reader_.assign(static_cast<size_t>(source_width) + 1, width);
+    end_reader_.assign(static_cast<size_t>(source_width) + 1, 0);
+    int column = 0;
+    for (int x = 0; x < width; ++x) {
+        const AxisTap tap = columns_[static_cast<size_t>(x)];
+        for (const int last_read = tap.first + (tap.weight != 0 ? 1 : 0); column <= last_read;)
+            first_reader_[static_cast<size_t>(column++)] = x;
+    }
+    int reader = 0;
+    for (int c = 0; c <= source_width; ++c) {
+        while (reader < width && columns_[static_cast<size_t>(reader)].first < c)
+            ++reader;
+        end_reader_[static_cast<size_t>(c)] = reader;
+    }
     scaled_ = false;
 }
 
-void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y) {
+ColumnSpan SharpScaler::wide_columns(ColumnSpan source) const {
+    if (source.empty() || repeats_across_) return source;
+    return {first_reader_[static_cast<size_t>(source.first)],
+            end_reader_[static_cast<size_t>(source.end)]};
+}
+
+void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y,
+                               ColumnSpan source) {
     const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
     uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * wide_width_];
     if (repeats_across_) {
-        for (int x = 0; x < frame.width; ++x)
+        for (int x = source.first; x < source.end; ++x)
             wide[x] = colours[in[x]];
         return;
     }
-    // Each source pixel is looked up once.
+    // Each source pixel is looked up once; the columns written read one neighbour at most.
     uint32_t* lit = blended_row_.data();
-    for (int x = 0; x < frame.width; ++x)
+    const int lit_end = std::min(source.end + 1, frame.width);
+    for (int x = std::max(source.first - 1, 0); x < lit_end; ++x)
         lit[x] = colours[in[x]];
-    for (size_t x = 0; x < columns_.size(); ++x) {
-        const AxisTap tap = columns_[x];
+    const ColumnSpan written = wide_columns(source);
+    for (int x = written.first; x < written.end; ++x) {
+        const AxisTap tap = columns_[static_cast<size_t>(x)];
         wide[x] = tap.weight == 0 ? lit[tap.first]
                                   : blend_pixels(lit[tap.first], lit[tap.first + 1u], tap.weight);
     }
 }
 
-void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
+void SharpScaler::scale_down(uint32_t* out, int pitch, int y, ColumnSpan wide) {
     const AxisTap tap = rows_[static_cast<size_t>(y)];
     const uint32_t* upper = &wide_rows_[tap.first * wide_width_];
     uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
+    const auto first = static_cast<size_t>(wide.first);
+    const auto count = static_cast<size_t>(wide.end - wide.first);
     if (!repeats_across_) {
         if (tap.weight == 0) {
-            std::memcpy(line, upper, wide_width_ * sizeof(uint32_t));
+            std::memcpy(line + first, upper + first, count * sizeof(uint32_t));
         } else {
-            blend_rows(upper, upper + wide_width_, tap.weight, line, wide_width_);
+            blend_rows(upper + first, upper + wide_width_ + first, tap.weight, line + first, count);
         }
         return;
     }
+    const size_t times = static_cast<size_t>(width_) / wide_width_;
     // Rows are written in order, so a row like the one above is copied from it.
     if (y > 0 && rows_[static_cast<size_t>(y - 1)] == tap) {
-        std::memcpy(line, line - pitch, static_cast<size_t>(width_) * sizeof(uint32_t));
+        std::memcpy(line + first * times, line - pitch + first * times,
+                    count * times * sizeof(uint32_t));
         return;
     }
     const uint32_t* row = upper;
     if (tap.weight != 0) {
-        blend_rows(upper, upper + wide_width_, tap.weight, blended_row_.data(), wide_width_);
+        blend_rows(upper + first, upper + wide_width_ + first, tap.weight,
+                   blended_row_.data() + first, count);
         row = blended_row_.data();
     }
-    repeat_pixels(row, wide_width_, static_cast<size_t>(width_) / wide_width_, line);
+    repeat_pixels(row + first, count, times, line + first * times);
 }
 
 void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {
@@ -145,22 +228,24 @@ void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, 
         height != height_) {
         replan(frame.width, frame.height, width, height);
     }
+    const ColumnSpan whole_row{0, frame.width};
     for (int y = 0; y < frame.height; ++y)
-        scale_across(frame, colours, y);
+        scale_across(frame, colours, y, whole_row);
+    const ColumnSpan whole_wide = wide_columns(whole_row);
     for (int y = 0; y < height; ++y)
-        scale_down(out, pitch, y);
+        scale_down(out, pitch, y, whole_wide);
     keep_source(frame, colours);
 }
 
-RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
-                             int pitch, int width, int height) {
+WrittenArea SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colours,
+                                 uint32_t* out, int pitch, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     if (!scaled_ || frame.width != source_width_ || frame.height != source_height_ ||
         width != width_ || height != height_) {
         scale(frame, colours, out, pitch, width, height);
-        return {0, height};
+        return {0, 0, width, height};
     }
-    // A new colour changes the rows that show its entry; a fade leaves black rows black.
+    // A new colour changes the pixels that show its entry; a fade leaves black black.
     std::array<bool, 256> recoloured{};
     bool any_recoloured = false;
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -171,28 +256,30 @@ RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colo
     const auto row_bytes = static_cast<size_t>(frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const size_t start = static_cast<size_t>(y) * row_bytes;
-        const uint8_t* row = &frame.pixels[start];
-        bool changed = std::memcmp(row, &source_[start], row_bytes) != 0;
-        if (!changed && any_recoloured) {
-            changed =
-                std::any_of(row, row + row_bytes, [&](uint8_t index) { return recoloured[index]; });
-        }
-        changed_[static_cast<size_t>(y)] = changed;
-        if (!changed) continue;
-        std::memcpy(&source_[start], &frame.pixels[start], row_bytes);
-        scale_across(frame, colours, y);
+        const ColumnSpan span = changed_columns(&frame.pixels[start], &source_[start], row_bytes,
+                                                any_recoloured ? &recoloured : nullptr);
+        changed_[static_cast<size_t>(y)] = span;
+        if (span.empty()) continue;
+        std::memcpy(&source_[start + static_cast<size_t>(span.first)],
+                    &frame.pixels[start + static_cast<size_t>(span.first)],
+                    static_cast<size_t>(span.end - span.first));
+        scale_across(frame, colours, y, span);
     }
-    RowSpan written{height, height};
+    const int times = repeats_across_ ? width / frame.width : 1;
+    WrittenArea written{width, height, 0, height};
     for (int y = 0; y < height; ++y) {
         const AxisTap tap = rows_[static_cast<size_t>(y)];
-        const bool reads_changed =
-            changed_[tap.first] || (tap.weight != 0 && changed_[tap.first + 1]);
-        if (!reads_changed) continue;
-        scale_down(out, pitch, y);
-        if (written.empty()) written.first = y;
-        written.end = y + 1;
+        ColumnSpan read = changed_[tap.first];
+        if (tap.weight != 0) read = hull(read, changed_[tap.first + 1u]);
+        if (read.empty()) continue;
+        const ColumnSpan wide = wide_columns(read);
+        scale_down(out, pitch, y, wide);
+        if (written.empty()) written.top = y;
+        written.bottom = y + 1;
+        written.left = std::min(written.left, wide.first * times);
+        written.right = std::max(written.right, wide.end * times);
     }
-    return written.empty() ? RowSpan{} : written;
+    return written.empty() ? WrittenArea{} : written;
 }
 
 }  // namespace retrace
