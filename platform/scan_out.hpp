@@ -27,4 +27,30 @@ struct IndexedFrame {
 // Mode 13h gives 320×200, whatever the addressing; text modes 720×400 in 9-dot cells.
 void scan_out(const VirtualPc& pc, IndexedFrame& frame);
 
+// Where the cursor stands on a text frame; no cell while it is hidden or blinked off.
+struct TextCursor {
+    int cell = -1;
+    int first_line = 0;
+    int last_line = 0;
+
+    bool operator==(const TextCursor&) const = default;
+};
+
+// The same frames as scan_out() into one frame that keeps its last scan-out: text cells are
+// drawn again only where the character, attribute, blink phase or cursor changed.
+class FrameScanner {
+  public:
+    void scan(const VirtualPc& pc, IndexedFrame& frame);
+
+  private:
+    void scan_text(const VirtualPc& pc, IndexedFrame& frame);
+
+    static constexpr size_t kMaxCellBytes = 2 * 80 * 50;
+    std::array<uint8_t, kMaxCellBytes> cells_{};  // character and attribute as last drawn
+    bool text_drawn_ = false;
+    int character_height_ = 0;
+    bool blink_on_ = false;
+    TextCursor cursor_{};
+};
+
 }  // namespace retrace
