@@ -107,8 +107,8 @@ TEST(FrameScannerTest, EveryStepEqualsAWholeScanOut) {
         EXPECT_EQ(kept->text, whole->text);
         EXPECT_EQ(kept->palette, whole->palette);
         const auto shown = static_cast<size_t>(whole->width * whole->height);
-        ASSERT_TRUE(std::equal(kept->pixels.begin(), kept->pixels.begin() + shown,
-                               whole->pixels.begin()));
+        ASSERT_TRUE(
+            std::equal(kept->pixels.begin(), kept->pixels.begin() + shown, whole->pixels.begin()));
     }
 }
 

@@ -113,10 +113,20 @@ PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& pal
     return colours;
 }
 
+const PixelColours& SdlWindow::colours_for(const SDL_PixelFormat& format,
+                                           const DacEntries& palette) {
+    if (format.format != mapped_format_ || palette != mapped_palette_) {
+        mapped_colours_ = window_colours(format, palette);
+        mapped_palette_ = palette;
+        mapped_format_ = format.format;
+    }
+    return mapped_colours_;
+}
+
 bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    const PixelColours colours = window_colours(*surface->format, frame.palette);
+    const PixelColours& colours = colours_for(*surface->format, frame.palette);
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);

@@ -45,7 +45,18 @@ void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, u
 
 template <size_t kTimes>
 void repeat_pixels(const uint32_t* row, size_t pixels, uint32_t* to) {
-    for (size_t x = 0; x < pixels; ++x, to += kTimes)
+    // From three up, four source pixels at a time are assembled and stored in one go: whole
+    // vector stores in place of one store per output pixel.
+    size_t x = 0;
+    for (; kTimes > 2 && x + 4 <= pixels; x += 4, to += 4 * kTimes) {
+        uint32_t block[4 * kTimes];
+        for (size_t i = 0; i < 4; ++i) {
+            for (size_t t = 0; t < kTimes; ++t)
+                block[i * kTimes + t] = row[x + i];
+        }
+        std::memcpy(to, block, sizeof block);
+    }
+    for (; x < pixels; ++x, to += kTimes)
         std::fill_n(to, kTimes, row[x]);
 }
 
