@@ -79,16 +79,15 @@ void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* t
     }
 }
 
+// Runs are compared whole, then a cache line at a time: most rows of most frames are equal.
+constexpr size_t kCompareChunk = 64;
+
 // The first index at which the two runs differ, or `count`.
 size_t first_difference(const uint8_t* a, const uint8_t* b, size_t count) {
+    if (std::memcmp(a, b, count) == 0) return count;
     size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t x = 0;
-        uint64_t y = 0;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) break;
-    }
+    while (i + kCompareChunk <= count && std::memcmp(a + i, b + i, kCompareChunk) == 0)
+        i += kCompareChunk;
     while (i < count && a[i] == b[i])
         ++i;
     return i;
@@ -97,13 +96,9 @@ size_t first_difference(const uint8_t* a, const uint8_t* b, size_t count) {
 // One past the last index at which the two runs differ, or 0.
 size_t end_of_difference(const uint8_t* a, const uint8_t* b, size_t count) {
     size_t end = count;
-    for (; end >= 8; end -= 8) {
-        uint64_t x = 0;
-        uint64_t y = 0;
-        std::memcpy(&x, a + end - 8, 8);
-        std::memcpy(&y, b + end - 8, 8);
-        if (x != y) break;
-    }
+    while (end >= kCompareChunk &&
+           std::memcmp(a + end - kCompareChunk, b + end - kCompareChunk, kCompareChunk) == 0)
+        end -= kCompareChunk;
     while (end > 0 && a[end - 1] == b[end - 1])
         --end;
     return end;
