@@ -1,6 +1,7 @@
 // The sharp scaler against a pixel-by-pixel reference, and its rescale of changed pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,8 +152,10 @@ TEST(SharpScalerRescaleTest, EachStepEqualsAFullScaleAndWritesOnlyWhatChanged) {
                 EXPECT_EQ(area.bottom, size.height);
                 continue;
             }
-            // Nothing outside the area changed, and each of its edges holds a change.
-            bool top = false, bottom = false, left = false, right = false;
+            // Nothing outside the area changed; its top and bottom rows hold a change, and its
+            // sides lie less than a block of source pixels (and a blended column) from one.
+            bool top = false, bottom = false;
+            int leftmost = kPitch, rightmost = -1;
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kPitch; ++x) {
                     const bool inside =
@@ -161,14 +164,17 @@ TEST(SharpScalerRescaleTest, EachStepEqualsAFullScaleAndWritesOnlyWhatChanged) {
                         ASSERT_FALSE(differs(out, before, x, y)) << x << "," << y;
                         continue;
                     }
-                    const bool changed = differs(out, before, x, y);
-                    top = top || (changed && y == area.top);
-                    bottom = bottom || (changed && y == area.bottom - 1);
-                    left = left || (changed && x == area.left);
-                    right = right || (changed && x == area.right - 1);
+                    if (!differs(out, before, x, y)) continue;
+                    top = top || y == area.top;
+                    bottom = bottom || y == area.bottom - 1;
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
                 }
             }
-            EXPECT_TRUE(top && bottom && left && right);
+            EXPECT_TRUE(top && bottom);
+            const int slack = static_cast<int>(kBlockPixels) * size.width / size.source_width + 2;
+            EXPECT_LT(leftmost - area.left, slack);
+            EXPECT_LT(area.right - 1 - rightmost, slack);
             EXPECT_LT(area.bottom - area.top, size.height);
             if (change.reach == Reach::kNarrow) {
                 EXPECT_LT(area.right - area.left, size.width / 8);

@@ -2,8 +2,9 @@
 #include "host/window/sharp_scaler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <iterator>
+#include <limits>
 
 #include "host/window/screen_fit.hpp"
 
@@ -79,52 +80,34 @@ void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* t
     }
 }
 
-// Runs are compared whole, then a cache line at a time: most rows of most frames are equal.
-constexpr size_t kCompareChunk = 64;
-
-// The first index at which the two runs differ, or `count`.
-size_t first_difference(const uint8_t* a, const uint8_t* b, size_t count) {
-    if (std::memcmp(a, b, count) == 0) return count;
-    size_t i = 0;
-    while (i + kCompareChunk <= count && std::memcmp(a + i, b + i, kCompareChunk) == 0)
-        i += kCompareChunk;
-    while (i < count && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// One past the last index at which the two runs differ, or 0.
-size_t end_of_difference(const uint8_t* a, const uint8_t* b, size_t count) {
-    size_t end = count;
-    while (end >= kCompareChunk &&
-           std::memcmp(a + end - kCompareChunk, b + end - kCompareChunk, kCompareChunk) == 0)
-        end -= kCompareChunk;
-    while (end > 0 && a[end - 1] == b[end - 1])
-        --end;
-    return end;
-}
-
-// The columns of a row that differ from what was scaled before or show a changed colour.
-ColumnSpan changed_columns(const uint8_t* row, const uint8_t* before, size_t count,
-                           const std::array<bool, 256>* recoloured) {
-    size_t first = first_difference(row, before, count);
-    size_t end = first == count ? 0 : end_of_difference(row, before, count);
-    if (recoloured) {
-        const auto shows_new_colour = [&](uint8_t index) { return (*recoloured)[index]; };
-        first = static_cast<size_t>(std::find_if(row, row + first, shows_new_colour) - row);
-        if (first == count) return {};
-        const auto last = std::find_if(std::make_reverse_iterator(row + count),
-                                       std::make_reverse_iterator(row + end), shows_new_colour);
-        end = static_cast<size_t>(last.base() - row);
+// The blocks of a row that differ from what was scaled before or show a changed colour.
+ChangedBlocks changed_blocks(const uint8_t* row, const uint8_t* before, size_t count,
+                             const std::array<bool, 256>* recoloured) {
+    // Most rows of most frames are equal.
+    if (!recoloured && std::memcmp(row, before, count) == 0) return 0;
+    const auto shows_new_colour = [&](uint8_t index) { return (*recoloured)[index]; };
+    ChangedBlocks blocks = 0;
+    for (size_t block = 0, x = 0; x < count; ++block, x += kBlockPixels) {
+        const size_t pixels = std::min(kBlockPixels, count - x);
+        const bool changed =
+            std::memcmp(row + x, before + x, pixels) != 0 ||
+            (recoloured && std::any_of(row + x, row + x + pixels, shows_new_colour));
+        if (changed) blocks |= ChangedBlocks{1} << block;
     }
-    if (first >= end) return {};
-    return {static_cast<int>(first), static_cast<int>(end)};
+    return blocks;
 }
 
-ColumnSpan hull(ColumnSpan a, ColumnSpan b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.first, b.first), std::max(a.end, b.end)};
+// Calls `visit` with the source columns of each run of changed blocks, left to right.
+template <typename Visit>
+void for_each_run(ChangedBlocks blocks, int width, Visit visit) {
+    constexpr int kBits = std::numeric_limits<ChangedBlocks>::digits;
+    while (blocks != 0) {
+        const int first = std::countr_zero(blocks);
+        const int end = first + std::countr_one(blocks >> first);
+        visit(ColumnSpan{first * static_cast<int>(kBlockPixels),
+                         std::min(end * static_cast<int>(kBlockPixels), width)});
+        blocks = end >= kBits ? 0 : blocks & (~ChangedBlocks{0} << end);
+    }
 }
 
 }  // namespace
@@ -144,7 +127,7 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     wide_rows_.assign(static_cast<size_t>(source_height) * wide_width_, 0);
     blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
     source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
-    changed_.assign(static_cast<size_t>(source_height), {});
+    changed_.assign(static_cast<size_t>(source_height), 0);
     // The taps only move right, and so do the last columns they read.
     first_reader_.assign(static_cast<size_t>(source_width) + 1, width);
     end_reader_.assign(static_cast<size_t>(source_width) + 1, 0);
@@ -262,28 +245,32 @@ WrittenArea SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& 
     const auto row_bytes = static_cast<size_t>(frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const size_t start = static_cast<size_t>(y) * row_bytes;
-        const ColumnSpan span = changed_columns(&frame.pixels[start], &source_[start], row_bytes,
-                                                any_recoloured ? &recoloured : nullptr);
-        changed_[static_cast<size_t>(y)] = span;
-        if (span.empty()) continue;
-        std::memcpy(&source_[start + static_cast<size_t>(span.first)],
-                    &frame.pixels[start + static_cast<size_t>(span.first)],
-                    static_cast<size_t>(span.end - span.first));
-        scale_across(frame, colours, y, span);
+        const ChangedBlocks blocks =
+            changed_blocks(&frame.pixels[start], &source_[start], row_bytes,
+                           any_recoloured ? &recoloured : nullptr);
+        changed_[static_cast<size_t>(y)] = blocks;
+        for_each_run(blocks, frame.width, [&](ColumnSpan span) {
+            std::memcpy(&source_[start + static_cast<size_t>(span.first)],
+                        &frame.pixels[start + static_cast<size_t>(span.first)],
+                        static_cast<size_t>(span.end - span.first));
+            scale_across(frame, colours, y, span);
+        });
     }
     const int times = repeats_across_ ? width / frame.width : 1;
     WrittenArea written{width, height, 0, height};
     for (int y = 0; y < height; ++y) {
         const AxisTap tap = rows_[static_cast<size_t>(y)];
-        ColumnSpan read = changed_[tap.first];
-        if (tap.weight != 0) read = hull(read, changed_[tap.first + 1u]);
-        if (read.empty()) continue;
-        const ColumnSpan wide = wide_columns(read);
-        scale_down(out, pitch, y, wide);
+        ChangedBlocks read = changed_[tap.first];
+        if (tap.weight != 0) read |= changed_[tap.first + 1u];
+        if (read == 0) continue;
+        for_each_run(read, frame.width, [&](ColumnSpan span) {
+            const ColumnSpan wide = wide_columns(span);
+            scale_down(out, pitch, y, wide);
+            written.left = std::min(written.left, wide.first * times);
+            written.right = std::max(written.right, wide.end * times);
+        });
         if (written.empty()) written.top = y;
         written.bottom = y + 1;
-        written.left = std::min(written.left, wide.first * times);
-        written.right = std::max(written.right, wide.end * times);
     }
     return written.empty() ? WrittenArea{} : written;
 }

@@ -51,6 +51,11 @@ struct ColumnSpan {
     bool empty() const { return first == end; }
 };
 
+// A row's changed source pixels, one bit for each block of kBlockPixels columns.
+using ChangedBlocks = uint64_t;
+inline constexpr size_t kBlockPixels = 16;
+static_assert(kMaxFrameWidth <= 64 * kBlockPixels);
+
 class SharpScaler {
   public:
     // Writes `frame` scaled to width × height at `out`, rows `pitch` pixels apart, each
@@ -58,9 +63,9 @@ class SharpScaler {
     void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
                int width, int height);
     // The same picture as scale(), for an `out` that still holds this scaler's last scale:
-    // only the output pixels that read a changed source pixel, or one showing a changed
-    // colour, are written again, as one span of columns per row. New sizes change every
-    // pixel. Returns the area written.
+    // only the output pixels that read a changed block of source pixels, or a block showing
+    // a changed colour, are written again. New sizes change every pixel. Returns the
+    // smallest rectangle around what was written.
     WrittenArea rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
                         int pitch, int width, int height);
 
@@ -91,7 +96,7 @@ class SharpScaler {
     std::vector<uint8_t> source_;
     PixelColours colours_{};
     bool scaled_ = false;
-    std::vector<ColumnSpan> changed_;  // per source row, in a rescale
+    std::vector<ChangedBlocks> changed_;  // per source row, in a rescale
 };
 
 }  // namespace retrace
