@@ -80,6 +80,17 @@ void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* t
     }
 }
 
+// A whole block is compared as two words, in line rather than through a call.
+bool block_differs(const uint8_t* a, const uint8_t* b, size_t pixels) {
+    static_assert(kBlockPixels == 2 * sizeof(uint64_t));
+    if (pixels != kBlockPixels) return std::memcmp(a, b, pixels) != 0;
+    uint64_t words_a[2];
+    uint64_t words_b[2];
+    std::memcpy(words_a, a, sizeof words_a);
+    std::memcpy(words_b, b, sizeof words_b);
+    return ((words_a[0] ^ words_b[0]) | (words_a[1] ^ words_b[1])) != 0;
+}
+
 // The blocks of a row that differ from what was scaled before or show a changed colour.
 ChangedBlocks changed_blocks(const uint8_t* row, const uint8_t* before, size_t count,
                              const std::array<bool, 256>* recoloured) {
@@ -90,7 +101,7 @@ ChangedBlocks changed_blocks(const uint8_t* row, const uint8_t* before, size_t c
     for (size_t block = 0, x = 0; x < count; ++block, x += kBlockPixels) {
         const size_t pixels = std::min(kBlockPixels, count - x);
         const bool changed =
-            std::memcmp(row + x, before + x, pixels) != 0 ||
+            block_differs(row + x, before + x, pixels) ||
             (recoloured && std::any_of(row + x, row + x + pixels, shows_new_colour));
         if (changed) blocks |= ChangedBlocks{1} << block;
     }
