@@ -178,10 +178,13 @@ void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& co
     for (int x = std::max(source.first - 1, 0); x < lit_end; ++x)
         lit[x] = colours[in[x]];
     const ColumnSpan written = wide_columns(source);
+    // Neighbours of one colour, as across most of a text cell, need no blend.
     for (int x = written.first; x < written.end; ++x) {
         const AxisTap tap = columns_[static_cast<size_t>(x)];
-        wide[x] = tap.weight == 0 ? lit[tap.first]
-                                  : blend_pixels(lit[tap.first], lit[tap.first + 1u], tap.weight);
+        const uint32_t left = lit[tap.first];
+        wide[x] = tap.weight == 0 || in[tap.first] == in[tap.first + 1u]
+                      ? left
+                      : blend_pixels(left, lit[tap.first + 1u], tap.weight);
     }
 }
 
