@@ -55,13 +55,14 @@ void shift_and_cool(FireBuffer& buffer) {
 
 void refill_seed_row(FireState& fire) {
     uint8_t* seed = fire.buffer.data() + kFireSeedRow * kFireColumns;
-    for (size_t column = 0; column < kFireColumns; ++column) {
-        // Values below the minimum are drawn again, not raised to it.
-        uint16_t heat = 0;
-        do {
-            heat = next_random(fire, kSeedRange);
-        } while (heat < kSeedMinimum);
+    // Values below the minimum are drawn again, not raised to it. Every draw is stored and only
+    // one at or above the minimum moves on to the next cell: about half the draws fail, and a
+    // branch on each would be mispredicted as often.
+    size_t column = 0;
+    while (column < kFireColumns) {
+        const uint16_t heat = next_random(fire, kSeedRange);
         seed[column] = static_cast<uint8_t>(heat);
+        column += heat >= kSeedMinimum ? 1 : 0;
     }
 }
 
@@ -73,9 +74,10 @@ void average_upwards(FireBuffer& buffer) {
         uint8_t* target = cells + row * kFireColumns;
         uint8_t averaged[kFireColumns];
         for (size_t column = 0; column < kFireColumns; ++column) {
-            unsigned sum = 0;
+            // Eight cells of at most 255 fit 16 bits: narrow sums let the columns go in parallel.
+            uint16_t sum = 0;
             for (const size_t offset : kAveragedNeighbours)
-                sum += target[column + offset];
+                sum = static_cast<uint16_t>(sum + target[column + offset]);
             averaged[column] = static_cast<uint8_t>(sum >> 3);
         }
         std::memcpy(target, averaged, kFireColumns);

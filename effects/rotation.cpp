@@ -23,6 +23,11 @@ constexpr uint16_t wrap(int value) {
     return static_cast<uint16_t>(value);
 }
 
+// The range test reads both coordinates unsigned: a negative one fails it too.
+bool inside_texture(int u, int v) {
+    return static_cast<unsigned>(u) < kTextureLimit && static_cast<unsigned>(v) < kTextureLimit;
+}
+
 }  // namespace
 
 void build_row_offsets(RowOffsets& row_offsets) {
@@ -41,20 +46,41 @@ void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffse
     const uint16_t b = wrap(sine);
     const uint16_t u_start = wrap(-26 * cosine + kCentreU);
     const uint16_t v_start = wrap(26 * sine + kCentreV);
+    // From a row's first pixel to its last.
+    const int u_span = (kBlockColumns - 1) * cosine;
+    const int v_span = -(kBlockColumns - 1) * sine;
     uint16_t row_u = wrap(-27 * sine);
     uint16_t row_v = wrap(-27 * cosine);
     uint16_t destination = 0;
     for (int row = 0; row < kBlockRows; ++row) {
-        uint16_t u = wrap(row_u + u_start);
-        uint16_t v = wrap(row_v + v_start);
-        // A frame row is built aside and stored with one run, as "rep movsb" would.
-        uint8_t line[kBlockColumns];
-        for (uint8_t& colour : line) {
-            const bool inside = u < kTextureLimit && v < kTextureLimit;
-            colour = inside ? texture[row_offsets[v >> 8] + (u >> 8)] : 0;
-            u = wrap(u + a);
-            v = wrap(v - b);
+        // Within the block u and v never leave the signed 16-bit range, so plain ints hold what
+        // the 16-bit registers would.
+        const int u_first = static_cast<int16_t>(wrap(row_u + u_start));
+        const int v_first = static_cast<int16_t>(wrap(row_v + v_start));
+        // Along a row both coordinates move in straight lines, so the points inside the texture
+        // form one stretch of columns: find its ends, then draw it without tests.
+        int u = u_first;
+        int v = v_first;
+        int first = 0;
+        for (; first < kBlockColumns && !inside_texture(u, v); ++first) {
+            u += cosine;
+            v -= sine;
         }
+        int end = kBlockColumns;
+        int u_last = u_first + u_span;
+        int v_last = v_first + v_span;
+        for (; end > first && !inside_texture(u_last, v_last); --end) {
+            u_last -= cosine;
+            v_last += sine;
+        }
+        uint8_t line[kBlockColumns] = {};
+        for (int column = first; column < end; ++column) {
+            line[column] = texture[row_offsets[static_cast<unsigned>(v) >> 8] +
+                                   (static_cast<unsigned>(u) >> 8)];
+            u += cosine;
+            v -= sine;
+        }
+        // The row is stored with one run, as "rep movsb" would.
         pc.graphics().write_run(destination, line, kBlockColumns);
         destination = wrap(destination + kBlockColumns + kRowAdvance);
         row_u = wrap(row_u + b);
