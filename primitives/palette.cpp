@@ -12,8 +12,7 @@ void set_palette(VirtualPc& pc, const Palette& palette) {
 
 void set_palette(VirtualPc& pc, const uint8_t* components) {
     pc.out(kDacWriteIndex, 0);
-    for (size_t i = 0; i < 768; ++i)
-        pc.out(kDacData, components[i]);
+    pc.out_run(kDacData, components, 768);
 }
 
 void read_palette(VirtualPc& pc, Palette& target) {
