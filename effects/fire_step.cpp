@@ -11,9 +11,6 @@ namespace {
 // A group of four cells is one 32-bit number with its first cell in the low byte.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr uint32_t kRandomMultiplier = 129;
-constexpr uint32_t kRandomAddend = 0x361962E9;
-
 constexpr size_t kGroupsPerRow = kFireColumns / 4;
 constexpr uint32_t kOneFromEachCell = 0x01010101;
 
@@ -35,11 +32,6 @@ void seed_random(VirtualPc& pc, FireState& fire) {
     Registers time{.ax = service(kDosGetTime)};
     pc.int21(time);
     fire.random_state = static_cast<uint32_t>(time.dx) << 16 | time.cx;
-}
-
-uint16_t next_random(FireState& fire, uint16_t n) {
-    fire.random_state = kRandomMultiplier * fire.random_state + kRandomAddend;
-    return static_cast<uint16_t>((fire.random_state >> 16) % n);
 }
 
 void shift_and_cool(FireBuffer& buffer) {
