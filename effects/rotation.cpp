@@ -49,6 +49,7 @@ void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffse
     // From a row's first pixel to its last.
     const int u_span = (kBlockColumns - 1) * cosine;
     const int v_span = -(kBlockColumns - 1) * sine;
+    const uint32_t uv_step = (static_cast<uint32_t>(-sine) << 16) + static_cast<uint32_t>(cosine);
     uint16_t row_u = wrap(-27 * sine);
     uint16_t row_v = wrap(-27 * cosine);
     uint16_t destination = 0;
@@ -74,11 +75,13 @@ void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffse
             v_last += sine;
         }
         uint8_t line[kBlockColumns] = {};
+        // Inside the stretch both coordinates lie in 0..34FFh, so u in the low half of one 32-bit
+        // number and v in the high half advance with one addition and never carry into each other.
+        uint32_t uv = static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(u);
+#pragma GCC unroll 4
         for (int column = first; column < end; ++column) {
-            line[column] = texture[row_offsets[static_cast<unsigned>(v) >> 8] +
-                                   (static_cast<unsigned>(u) >> 8)];
-            u += cosine;
-            v -= sine;
+            line[column] = texture[row_offsets[uv >> 24] + ((uv >> 8) & 0xFF)];
+            uv += uv_step;
         }
         // The row is stored with one run, as "rep movsb" would.
         pc.graphics().write_run(destination, line, kBlockColumns);
