@@ -59,20 +59,18 @@ void refill_seed_row(FireState& fire) {
 }
 
 void average_upwards(FireBuffer& buffer) {
-    // Every cell read lies at least a row below the row written, which the pass has not reached
-    // yet: building each row aside and storing it gives exactly the in-place result.
+    // Every cell read lies at least a row below the cell written, so the pass reads only cells
+    // it has not written yet, and whole rows can be worked at once.
     uint8_t* cells = buffer.data();
     for (size_t row = 0; row < kAveragedRows; ++row) {
         uint8_t* target = cells + row * kFireColumns;
-        uint8_t averaged[kFireColumns];
         for (size_t column = 0; column < kFireColumns; ++column) {
             // Eight cells of at most 255 fit 16 bits: narrow sums let the columns go in parallel.
             uint16_t sum = 0;
             for (const size_t offset : kAveragedNeighbours)
                 sum = static_cast<uint16_t>(sum + target[column + offset]);
-            averaged[column] = static_cast<uint8_t>(sum >> 3);
+            target[column] = static_cast<uint8_t>(sum >> 3);
         }
-        std::memcpy(target, averaged, kFireColumns);
     }
 }
 
