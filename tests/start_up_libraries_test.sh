@@ -46,6 +46,21 @@ grep -q "retrace-png.so" "$work/err" || fail "the message does not name the modu
 [ ! -s "$work/out" ] || fail "the program ran without its PNG module"
 [ -z "$(ls -A "$work/alone/shots")" ] || fail "files were left in the shot folder"
 
+# A module of the wrong kind in its place is refused as not belonging, with exit 1.
+modules=$(dirname "$retrace")
+cp "$modules/retrace-window.so" "$work/alone/retrace-png.so"
+cp "$modules/retrace-png.so" "$work/alone/retrace-window.so"
+for run in "--headless --shot 1 --shot-dir $work/alone/shots:retrace-png.so" "--exit-at-end:retrace-window.so"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$work/alone/retrace" ${run%%:*} >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a foreign ${run##*:} gave exit $status, not 1"
+    grep -q "${run##*:} does not belong to this program" "$work/err" ||
+        fail "a foreign ${run##*:} was not refused: $(cat "$work/err")"
+done
+[ -z "$(ls -A "$work/alone/shots")" ] || fail "files were left in the shot folder"
+rm "$work/alone/retrace-png.so" "$work/alone/retrace-window.so"
+
 # Headless runs that write no picture need neither module.
 "$work/alone/retrace" --headless --key 0:01 >/dev/null || fail "a plain headless run needed a module"
 echo "start-up libraries: none of the window's or of PNG's loaded"
