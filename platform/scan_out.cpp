@@ -96,29 +96,12 @@ const uint8_t* font_of(int height) {
     return height == 8 ? kRomFont8x8.data() : kRomFont8x16.data();
 }
 
-void scan_out_text(const VirtualPc& pc, IndexedFrame& frame) {
-    const BiosVideoState& bios = pc.bios();
-    const int height = bios.character_height;
-    const int rows = bios.text_rows();
-    const bool blink_on = blink_shows(pc.frames());
-    frame.width = kTextColumns * kCellWidth;
-    frame.height = rows * height;
-    for (int cell = 0; cell < rows * kTextColumns; ++cell)
-        draw_text_cell(pc, frame, cell, height, font_of(height), blink_on);
-    const TextCursor cursor = cursor_shown(pc, rows, height, blink_on);
-    if (cursor.cell >= 0) draw_cursor(pc, frame, height, cursor);
-}
-
 }  // namespace
 
 void scan_out(const VirtualPc& pc, IndexedFrame& frame) {
-    frame.palette = pc.dac().entries();
-    frame.text = pc.bios().mode != VideoMode::kGraphics320x200;
-    if (frame.text) {
-        scan_out_text(pc, frame);
-    } else {
-        scan_out_graphics(pc.graphics(), frame);
-    }
+    // A scanner that has drawn nothing yet draws every cell.
+    FrameScanner scanner;
+    scanner.scan(pc, frame);
 }
 
 void FrameScanner::scan(const VirtualPc& pc, IndexedFrame& frame) {
@@ -131,6 +114,9 @@ void FrameScanner::scan(const VirtualPc& pc, IndexedFrame& frame) {
         text_drawn_ = false;
     }
 }
+
+static_assert(FrameScanner::kMaxCellBytes == 2 * kTextColumns * (kTextScanLines / 8),
+              "every cell of the most rows the 8-line font gives");
 
 void FrameScanner::scan_text(const VirtualPc& pc, IndexedFrame& frame) {
     const BiosVideoState& bios = pc.bios();

@@ -36,17 +36,20 @@ struct TextCursor {
     bool operator==(const TextCursor&) const = default;
 };
 
-// The same frames as scan_out() into one frame that keeps its last scan-out: text cells are
-// drawn again only where the character, attribute, blink phase or cursor changed.
+// Scan-outs into one frame that keeps the last of them: text cells are drawn again only
+// where the character, attribute, blink phase or cursor changed. A new scanner draws all.
 class FrameScanner {
   public:
+    static constexpr size_t kMaxCellBytes = 2 * 80 * 50;
+
     void scan(const VirtualPc& pc, IndexedFrame& frame);
 
   private:
     void scan_text(const VirtualPc& pc, IndexedFrame& frame);
 
-    static constexpr size_t kMaxCellBytes = 2 * 80 * 50;
-    std::array<uint8_t, kMaxCellBytes> cells_{};  // character and attribute as last drawn
+    // Character and attribute of each cell as last drawn; read only once text_drawn_, so a
+    // scanner made for one whole scan-out fills no memory it will not use.
+    std::array<uint8_t, kMaxCellBytes> cells_;
     bool text_drawn_ = false;
     int character_height_ = 0;
     bool blink_on_ = false;
