@@ -14,4 +14,6 @@ bytes=$("$build/retrace_bench" --benchmark_filter='^BM_WholeRunAgainstMemcpy' --
     sed -n 's/.*"window_bytes": *\([0-9.e+]*\).*/\1/p' | head -n 1)
 [ -n "$bytes" ] || { echo "process_run: the benchmark reported no window byte count" >&2; exit 1; }
 bytes=$(printf '%.0f' "$bytes")
-exec "$build/process_probe" "$bytes" "$runs" "$build/retrace"
+# Started as a fresh child, not exec'd: a process keeps the peak of the children it has waited
+# for, and the benchmark above would then stand in the peak memory figure.
+"$build/process_probe" "$bytes" "$runs" "$build/retrace"

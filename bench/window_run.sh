@@ -23,7 +23,7 @@ DISPLAY=$display /usr/bin/time -f "%e %U %S" -o "$work/time" \
 frames=$(sed -n 's/^frames=\([0-9]*\).*/\1/p' "$work/stderr")
 read -r wall user kernel <"$work/time"
 
-awk -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" '
+awk -v limit=1 -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" '
     /^#/ { next }
     {
         retrace = $2
@@ -42,7 +42,9 @@ awk -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" '
         mean = sum / count
         printf "frames %d, drawn %d (the rest equalled the frame on screen)\n", frames, drawn
         printf "wall %.2f s against %.2f s on the grid: %+.2f %%\n", wall, expected, 100 * (wall - expected) / expected
-        printf "cpu %.2f s user + %.2f s system = %.1f %% of the wall time\n", user, kernel, 100 * (user + kernel) / wall
+        share = 100 * (user + kernel) / wall
+        printf "cpu %.2f s user + %.2f s system = %.1f %% of the wall time\n", user, kernel, share
+        printf "share of one core against the limit of %.0f %%: %.2f\n", limit, share / limit
         printf "interval mean %.4f ms (grid %.4f), sd %.3f ms, min %.3f, max %.3f, %d longer than 1.5 periods\n", mean, period, sqrt(squares / count - mean * mean), min, max, late
     }' "$work/frames"
 # The 99th percentile of the intervals, and how far it lies from the grid.

@@ -49,8 +49,9 @@ add_custom_command(
 add_custom_target(packaging_files ALL DEPENDS ${MAN_PAGE} ${ICON_FILES} ${CHANGELOG})
 
 install(TARGETS retrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the program looks for its modules: ../lib/retrace from the folder it lies in.
+install(TARGETS retrace_png_module LIBRARY DESTINATION lib/retrace)
 if(RETRACE_WINDOW)
-    # Where the program looks for its window module: ../lib/retrace from the folder it lies in.
     install(TARGETS retrace_window_module LIBRARY DESTINATION lib/retrace)
 endif()
 install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

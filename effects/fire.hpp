@@ -26,8 +26,15 @@ struct FireState {
 
 // The generator state from the DOS time of day: second, hundredths, hour, minute.
 void seed_random(VirtualPc& pc, FireState& fire);
+inline constexpr uint32_t kRandomMultiplier = 129;
+inline constexpr uint32_t kRandomAddend = 0x361962E9;
+
 // One step of the generator; the high half of the new state modulo n (n from 1).
-uint16_t next_random(FireState& fire, uint16_t n);
+// Inline: the seed row draws about 340 of these a frame, and a constant n needs no division.
+inline uint16_t next_random(FireState& fire, uint16_t n) {
+    fire.random_state = kRandomMultiplier * fire.random_state + kRandomAddend;
+    return static_cast<uint16_t>((fire.random_state >> 16) % n);
+}
 
 // The three phases of `fire_step`, in their order.
 void shift_and_cool(FireBuffer& buffer);

@@ -11,9 +11,6 @@ namespace {
 // A group of four cells is one 32-bit number with its first cell in the low byte.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr uint32_t kRandomMultiplier = 129;
-constexpr uint32_t kRandomAddend = 0x361962E9;
-
 constexpr size_t kGroupsPerRow = kFireColumns / 4;
 constexpr uint32_t kOneFromEachCell = 0x01010101;
 
@@ -37,11 +34,6 @@ void seed_random(VirtualPc& pc, FireState& fire) {
     fire.random_state = static_cast<uint32_t>(time.dx) << 16 | time.cx;
 }
 
-uint16_t next_random(FireState& fire, uint16_t n) {
-    fire.random_state = kRandomMultiplier * fire.random_state + kRandomAddend;
-    return static_cast<uint16_t>((fire.random_state >> 16) % n);
-}
-
 void shift_and_cool(FireBuffer& buffer) {
     uint8_t* cells = buffer.data();
     for (size_t row = 1; row < kFireRows; ++row) {
@@ -55,30 +47,30 @@ void shift_and_cool(FireBuffer& buffer) {
 
 void refill_seed_row(FireState& fire) {
     uint8_t* seed = fire.buffer.data() + kFireSeedRow * kFireColumns;
-    for (size_t column = 0; column < kFireColumns; ++column) {
-        // Values below the minimum are drawn again, not raised to it.
-        uint16_t heat = 0;
-        do {
-            heat = next_random(fire, kSeedRange);
-        } while (heat < kSeedMinimum);
+    // Values below the minimum are drawn again, not raised to it. Every draw is stored and only
+    // one at or above the minimum moves on to the next cell: about half the draws fail, and a
+    // branch on each would be mispredicted as often.
+    size_t column = 0;
+    while (column < kFireColumns) {
+        const uint16_t heat = next_random(fire, kSeedRange);
         seed[column] = static_cast<uint8_t>(heat);
+        column += heat >= kSeedMinimum ? 1 : 0;
     }
 }
 
 void average_upwards(FireBuffer& buffer) {
-    // Every cell read lies at least a row below the row written, which the pass has not reached
-    // yet: building each row aside and storing it gives exactly the in-place result.
+    // Every cell read lies at least a row below the cell written, so the pass reads only cells
+    // it has not written yet, and whole rows can be worked at once.
     uint8_t* cells = buffer.data();
     for (size_t row = 0; row < kAveragedRows; ++row) {
         uint8_t* target = cells + row * kFireColumns;
-        uint8_t averaged[kFireColumns];
         for (size_t column = 0; column < kFireColumns; ++column) {
-            unsigned sum = 0;
+            // Eight cells of at most 255 fit 16 bits: narrow sums let the columns go in parallel.
+            uint16_t sum = 0;
             for (const size_t offset : kAveragedNeighbours)
-                sum += target[column + offset];
-            averaged[column] = static_cast<uint8_t>(sum >> 3);
+                sum = static_cast<uint16_t>(sum + target[column + offset]);
+            target[column] = static_cast<uint8_t>(sum >> 3);
         }
-        std::memcpy(target, averaged, kFireColumns);
     }
 }
 

@@ -2,8 +2,8 @@
 #include <unistd.h>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,23 +49,30 @@ static int run(int argc, char** argv) {
 #endif
 
     const EndCleanlyOnSignals signals;
-    ShotWriter shots(options.shots, options.shot_dir.value_or("."));
-    std::vector<FrameOutput*> outputs{&shots};
+    // Each output is made only when asked for, on the heap: they hold buffers of up to 300 KB,
+    // which an empty std::optional on the stack would still have zeroed, page by page.
+    std::vector<FrameOutput*> outputs;
+    std::unique_ptr<ShotWriter> shots;
+    if (!options.shots.empty()) {
+        shots = std::make_unique<ShotWriter>(options.shots, options.shot_dir.value_or("."));
+        outputs.push_back(shots.get());
+    }
 #ifdef RETRACE_HAS_RECORDER
-    std::optional<Recording> recording;
+    std::unique_ptr<Recording> recording;
     if (!options.record_file.empty()) {
-        recording.emplace(options.record_file, options.record_width, options.record_height);
-        outputs.push_back(&*recording);
+        recording = std::make_unique<Recording>(options.record_file, options.record_width,
+                                                options.record_height);
+        outputs.push_back(recording.get());
     }
 #else
     if (!options.record_file.empty()) return refuse("this build cannot record video (--record)");
 #endif
 
     // Finished after the video, whose check is the one most likely to fail the run.
-    std::optional<FrameCrcList> frame_crcs;
+    std::unique_ptr<FrameCrcList> frame_crcs;
     if (!options.frame_crc_file.empty()) {
-        frame_crcs.emplace(options.frame_crc_file);
-        outputs.push_back(&*frame_crcs);
+        frame_crcs = std::make_unique<FrameCrcList>(options.frame_crc_file);
+        outputs.push_back(frame_crcs.get());
     }
 
 #ifdef RETRACE_HAS_WINDOW

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace retrace {
@@ -21,7 +22,7 @@ class Dac {
   public:
     void write_write_index(uint8_t index);
     void write_read_index(uint8_t index);
-    // Inline: a palette load or a fade step is 768 of these in a row.
+    // One component; the index moves on after every third.
     void write_data(uint8_t value) {
         entries_[write_index_ * 3u + write_component_] = value & 0x3F;
         if (++write_component_ == 3) {
@@ -29,6 +30,8 @@ class Dac {
             ++write_index_;
         }
     }
+    // A run of data-port writes, as "rep outsb" makes them.
+    void write_data_run(const uint8_t* values, size_t count);
     uint8_t read_data() {
         const uint8_t value = entries_[read_index_ * 3u + read_component_];
         if (++read_component_ == 3) {

@@ -2,7 +2,6 @@
 #include "platform/graphics_memory.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/ports.hpp"
@@ -22,68 +21,97 @@ void for_each_piece(uint16_t offset, size_t count, Copy copy) {
     }
 }
 
+bool masked(uint8_t map_mask, unsigned plane) {
+    return ((map_mask >> plane) & 1u) != 0;
+}
+
 }  // namespace
 
-void GraphicsMemory::write_run(uint16_t offset, const uint8_t* source, size_t count) {
+void GraphicsMemory::write_run_in_pieces(uint16_t offset, const uint8_t* source, size_t count) {
     if (chained() && map_mask_ != 0x0F) {
         for (size_t i = 0; i < count; ++i)
             store(static_cast<uint16_t>(offset + i), source[i]);
-    } else if (chained()) {
-        for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
-            std::memcpy(&banks_[0][at], source + done, chunk);
-        });
-    } else {
-        write_planes(offset, source, count);
+        return;
     }
-    bytes_written_ += count;
-}
-
-void GraphicsMemory::write_planes(uint16_t offset, const uint8_t* source, size_t count) {
-    uint8_t* targets[kPlaneCount];
-    size_t planes = 0;
-    for (unsigned p = 0; p < kPlaneCount; ++p) {
-        if (map_mask_ & (1u << p)) targets[planes++] = banks_[p].data();
-    }
-    // The masked planes two at a time, each byte stored twice as it is read: measurably
-    // quicker than a copy per plane for the short runs the fire makes.
-    size_t next = 0;
-    for (; next + 2 <= planes; next += 2) {
-        uint8_t* const first = targets[next];
-        uint8_t* const second = targets[next + 1];
+    for (unsigned t = 0; t < target_count_; ++t) {
+        uint8_t* const bank = banks_[targets_[t]].data();
         for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
-            for (size_t i = 0; i < chunk; ++i) {
-                first[at + i] = source[done + i];
-                second[at + i] = source[done + i];
-            }
-        });
-    }
-    if (next < planes) {
-        for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
-            std::memcpy(targets[next] + at, source + done, chunk);
+            std::memcpy(bank + at, source + done, chunk);
         });
     }
 }
 
 void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {
+    bytes_written_ += count;
     if (chained() && map_mask_ != 0x0F) {
         for (size_t i = 0; i < count; ++i)
             store(static_cast<uint16_t>(offset + i), value);
+        return;
+    }
+    for (unsigned t = 0; t < target_count_; ++t) {
+        uint8_t* const bank = banks_[targets_[t]].data();
+        for_each_piece(offset, count, [&](uint16_t at, size_t, size_t chunk) {
+            std::memset(bank + at, value, chunk);
+        });
+    }
+}
+
+void GraphicsMemory::route_writes() {
+    target_count_ = 0;
+    if (chained()) {
+        // Chained with every plane enabled, bank 0 is the whole window; with fewer, bytes are
+        // stored one by one.
+        if (map_mask_ == 0x0F) targets_[target_count_++] = 0;
     } else {
-        for (unsigned p = 0; p < kPlaneCount; ++p) {
-            // Chained with every plane enabled, bank 0 is the whole window.
-            if (chained() ? p != 0 : (map_mask_ & (1u << p)) == 0) continue;
-            for_each_piece(offset, count, [&](uint16_t at, size_t, size_t chunk) {
-                std::memset(&banks_[p][at], value, chunk);
-            });
+        separate_masked_planes();
+        for (uint8_t p = 0; p < kPlaneCount; ++p) {
+            if (masked(map_mask_, p) && bank_of_[p] == p) targets_[target_count_++] = p;
         }
     }
-    bytes_written_ += count;
+    run_bank_ = target_count_ == 1 ? targets_[0] : kNoBank;
+}
+
+void GraphicsMemory::separate_masked_planes() {
+    for (uint8_t owner = 0; owner < kPlaneCount; ++owner) {
+        if (bank_of_[owner] != owner) continue;
+        // The planes of this bank on the other side of the mask move to a copy in the bank of
+        // the first of them, which no plane uses.
+        uint8_t moved_to = kNoBank;
+        for (uint8_t p = 0; p < kPlaneCount; ++p) {
+            if (p == owner || bank_of_[p] != owner) continue;
+            if (masked(map_mask_, p) == masked(map_mask_, owner)) continue;
+            if (moved_to == kNoBank) {
+                moved_to = p;
+                banks_[p] = banks_[owner];
+            }
+            bank_of_[p] = moved_to;
+        }
+    }
+}
+
+void GraphicsMemory::separate_all_planes() {
+    for (uint8_t p = 0; p < kPlaneCount; ++p) {
+        if (bank_of_[p] != p) banks_[p] = banks_[bank_of_[p]];
+    }
+    bank_of_ = {0, 1, 2, 3};
+}
+
+void GraphicsMemory::share_identical_planes() {
+    for (uint8_t p = 1; p < kPlaneCount; ++p) {
+        for (uint8_t q = 0; q < p; ++q) {
+            if (bank_of_[q] == q &&
+                std::memcmp(banks_[q].data(), banks_[p].data(), kPlaneSize) == 0) {
+                bank_of_[p] = q;
+                break;
+            }
+        }
+    }
 }
 
 uint8_t GraphicsMemory::plane_byte(unsigned plane, uint16_t offset) const {
     const unsigned k = offset & 3u;
     const unsigned block = offset & ~3u;
-    return chained() ? banks_[k][block + plane] : banks_[plane][block + k];
+    return chained() ? banks_[k][block + plane] : banks_[bank_of_[plane]][block + k];
 }
 
 void GraphicsMemory::copy_screen(uint8_t* target, size_t count) const {
@@ -91,12 +119,23 @@ void GraphicsMemory::copy_screen(uint8_t* target, size_t count) const {
         std::memcpy(target, banks_[0].data(), count);
         return;
     }
+    const uint8_t* const planes[kPlaneCount] = {
+        banks_[bank_of_[0]].data(), banks_[bank_of_[1]].data(), banks_[bank_of_[2]].data(),
+        banks_[bank_of_[3]].data()};
     for (size_t a = 0; a < count; ++a)
-        target[a] = banks_[a & 3u][a & ~size_t{3}];
+        target[a] = planes[a & 3u][a & ~size_t{3}];
 }
 
 void GraphicsMemory::transpose_blocks() {
     for (size_t block = 0; block < kPlaneSize; block += 4) {
+        // Cleared screens are the common case: a block of zeros is its own transpose.
+        uint32_t any = 0;
+        for (const auto& bank : banks_) {
+            uint32_t word;
+            std::memcpy(&word, &bank[block], sizeof word);
+            any |= word;
+        }
+        if (any == 0) continue;
         for (unsigned r = 0; r < kPlaneCount; ++r) {
             for (unsigned c = r + 1; c < kPlaneCount; ++c)
                 std::swap(banks_[r][block + c], banks_[c][block + r]);
@@ -109,8 +148,15 @@ void GraphicsMemory::write_sequencer_data(uint8_t value) {
     if (sequencer_index_ == kSequencerMemoryMode) {
         const bool was_chained = chained();
         memory_mode_ = value;
-        if (chained() != was_chained) transpose_blocks();
+        if (chained() && !was_chained) {
+            separate_all_planes();
+            transpose_blocks();
+        } else if (!chained() && was_chained) {
+            transpose_blocks();
+            share_identical_planes();
+        }
     }
+    route_writes();
 }
 
 uint8_t GraphicsMemory::read_sequencer_data() const {
@@ -123,8 +169,10 @@ void GraphicsMemory::reset_for_mode_13h() {
     // Cleared banks read the same in either layout.
     for (auto& bank : banks_)
         bank.fill(0);
+    bank_of_ = {0, 1, 2, 3};
     map_mask_ = 0x0F;
     memory_mode_ = 0x0E;
+    route_writes();
 }
 
 }  // namespace retrace

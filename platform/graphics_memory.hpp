@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace retrace {
 
@@ -19,6 +20,9 @@ inline constexpr size_t kPlaneCount = 4;
 // banks: chained at bank k, index 4g + p, so that bank 0 is the window (and the screen) byte
 // for byte; unchained at bank p, index o, so that bank p is plane p. Changing the chain bit
 // transposes every block.
+//
+// Unchained, planes that hold the same bytes share one bank: a write masked to all of them is
+// stored once. A plane gets a bank of its own again when a write reaches it without the others.
 class GraphicsMemory {
   public:
     // Inline: the effects write single pixels through here.
@@ -28,9 +32,17 @@ class GraphicsMemory {
     }
     // Unchained reads would follow the read map select register, which nothing here uses:
     // it is 0 after a mode set, so plane 0 answers.
-    uint8_t read(uint16_t offset) const { return banks_[0][offset]; }
+    uint8_t read(uint16_t offset) const { return banks_[bank_of_[0]][offset]; }
     // A run of ascending byte writes ("rep movsb"); offsets wrap within the 64 KiB window.
-    void write_run(uint16_t offset, const uint8_t* source, size_t count);
+    // Inline: the fire and the rotation store short runs by the hundred every frame.
+    void write_run(uint16_t offset, const uint8_t* source, size_t count) {
+        bytes_written_ += count;
+        if (run_bank_ != kNoBank && count <= kPlaneSize - offset) {
+            std::memcpy(&banks_[run_bank_][offset], source, count);
+            return;
+        }
+        write_run_in_pieces(offset, source, count);
+    }
     // A run of writes of one value ("rep stosb").
     void fill(uint16_t offset, uint8_t value, size_t count);
 
@@ -54,21 +66,35 @@ class GraphicsMemory {
 
   private:
     static constexpr uint8_t kChain4 = 0x08;
+    static constexpr uint8_t kNoBank = 0xFF;
 
     void store(uint16_t offset, uint8_t value) {
         if (chained()) {
             if (map_mask_ & (1u << (offset & 3u))) banks_[0][offset] = value;
             return;
         }
-        for (unsigned p = 0; p < kPlaneCount; ++p) {
-            if (map_mask_ & (1u << p)) banks_[p][offset] = value;
-        }
+        // The mask keeps the compiler sure that a bank number is in range.
+        for (unsigned t = 0; t < target_count_; ++t)
+            banks_[targets_[t] & 3u][offset] = value;
     }
-    // An unchained run into every masked plane.
-    void write_planes(uint16_t offset, const uint8_t* source, size_t count);
+    void write_run_in_pieces(uint16_t offset, const uint8_t* source, size_t count);
+    // Recomputes where writes go after the map mask or the addressing changed.
+    void route_writes();
+    // Unchained: gives the masked planes banks that no unmasked plane shares.
+    void separate_masked_planes();
+    // Unchained: every plane back in its own bank.
+    void separate_all_planes();
+    void share_identical_planes();
     void transpose_blocks();
 
     std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> banks_{};
+    // The bank that holds plane p; always p while chained.
+    std::array<uint8_t, kPlaneCount> bank_of_{0, 1, 2, 3};
+    // The banks an unchained write stores to, and the one bank a run is copied into when there
+    // is exactly one (chained with every plane enabled: bank 0).
+    std::array<uint8_t, kPlaneCount> targets_{};
+    uint8_t target_count_ = 1;
+    uint8_t run_bank_ = 0;
     uint64_t bytes_written_ = 0;
     uint8_t sequencer_index_ = 0;
     uint8_t map_mask_ = 0x0F;

@@ -1,6 +1,7 @@
 // Scan-out of mode 13h graphics and of 80-column colour text with cursor and blinking.
 #include "platform/scan_out.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -54,16 +55,24 @@ void draw_cell(IndexedFrame& frame, int column, int row, int height, const uint8
     }
 }
 
-void draw_cursor(const VirtualPc& pc, IndexedFrame& frame, int rows, int height) {
+// Whether characters with the blink attribute show their foreground on frame `frames`.
+bool blink_shows(uint32_t frames) {
+    return (frames / kBlinkFrames) % 2 == 0;
+}
+
+TextCursor cursor_shown(const VirtualPc& pc, int rows, int height, bool blink_on) {
     const Crtc& crtc = pc.crtc();
     const int cell = crtc.cursor_location();
-    if (!crtc.cursor_visible() || cell >= rows * kTextColumns) return;
-    const int column = cell % kTextColumns;
-    const int row = cell / kTextColumns;
-    const uint8_t attribute = pc.text().read(static_cast<uint16_t>(2 * cell + 1));
+    if (!blink_on || !crtc.cursor_visible() || cell >= rows * kTextColumns) return {};
+    return {cell, crtc.cursor_start() & 0x1F, std::min(crtc.cursor_end() & 0x1F, height - 1)};
+}
+
+void draw_cursor(const VirtualPc& pc, IndexedFrame& frame, int height, TextCursor cursor) {
+    const int column = cursor.cell % kTextColumns;
+    const int row = cursor.cell / kTextColumns;
+    const uint8_t attribute = pc.text().read(static_cast<uint16_t>(2 * cursor.cell + 1));
     const uint8_t colour = kAttributeColourEntries[attribute & 0x0F];
-    const int last = crtc.cursor_end() & 0x1F;
-    for (int line = crtc.cursor_start() & 0x1F; line <= last && line < height; ++line) {
+    for (int line = cursor.first_line; line <= cursor.last_line; ++line) {
         uint8_t* out = &frame.pixels[static_cast<size_t>((row * height + line) * frame.width +
                                                          column * kCellWidth)];
         for (int dot = 0; dot < kCellWidth; ++dot)
@@ -71,39 +80,76 @@ void draw_cursor(const VirtualPc& pc, IndexedFrame& frame, int rows, int height)
     }
 }
 
-void scan_out_text(const VirtualPc& pc, IndexedFrame& frame) {
-    const BiosVideoState& bios = pc.bios();
-    const int height = bios.character_height;
-    const int rows = bios.text_rows();
-    const uint8_t* font = height == 8 ? kRomFont8x8.data() : kRomFont8x16.data();
-    const bool blink_on = (pc.frames() / kBlinkFrames) % 2 == 0;
-    frame.width = kTextColumns * kCellWidth;
-    frame.height = rows * height;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const auto offset = static_cast<uint16_t>(2 * (row * kTextColumns + column));
-            const uint8_t character = pc.text().read(offset);
-            const uint8_t attribute = pc.text().read(static_cast<uint16_t>(offset + 1));
-            const uint8_t background = kAttributeColourEntries[(attribute >> 4) & 0x07];
-            uint8_t foreground = kAttributeColourEntries[attribute & 0x0F];
-            if ((attribute & 0x80) && !blink_on) foreground = background;
-            draw_cell(frame, column, row, height, font + character * height, character, foreground,
-                      background);
-        }
-    }
-    if (blink_on) draw_cursor(pc, frame, rows, height);
+void draw_text_cell(const VirtualPc& pc, IndexedFrame& frame, int cell, int height,
+                    const uint8_t* font, bool blink_on) {
+    const auto offset = static_cast<uint16_t>(2 * cell);
+    const uint8_t character = pc.text().read(offset);
+    const uint8_t attribute = pc.text().read(static_cast<uint16_t>(offset + 1));
+    const uint8_t background = kAttributeColourEntries[(attribute >> 4) & 0x07];
+    uint8_t foreground = kAttributeColourEntries[attribute & 0x0F];
+    if ((attribute & 0x80) && !blink_on) foreground = background;
+    draw_cell(frame, cell % kTextColumns, cell / kTextColumns, height, font + character * height,
+              character, foreground, background);
+}
+
+const uint8_t* font_of(int height) {
+    return height == 8 ? kRomFont8x8.data() : kRomFont8x16.data();
 }
 
 }  // namespace
 
 void scan_out(const VirtualPc& pc, IndexedFrame& frame) {
+    // A scanner that has drawn nothing yet draws every cell.
+    FrameScanner scanner;
+    scanner.scan(pc, frame);
+}
+
+void FrameScanner::scan(const VirtualPc& pc, IndexedFrame& frame) {
     frame.palette = pc.dac().entries();
     frame.text = pc.bios().mode != VideoMode::kGraphics320x200;
     if (frame.text) {
-        scan_out_text(pc, frame);
+        scan_text(pc, frame);
     } else {
         scan_out_graphics(pc.graphics(), frame);
+        text_drawn_ = false;
     }
+}
+
+static_assert(FrameScanner::kMaxCellBytes == 2 * kTextColumns * (kTextScanLines / 8),
+              "every cell of the most rows the 8-line font gives");
+
+void FrameScanner::scan_text(const VirtualPc& pc, IndexedFrame& frame) {
+    const BiosVideoState& bios = pc.bios();
+    const int height = bios.character_height;
+    const int rows = bios.text_rows();
+    const bool blink_on = blink_shows(pc.frames());
+    const bool whole = !text_drawn_ || height != character_height_ ||
+                       frame.width != kTextColumns * kCellWidth || frame.height != rows * height;
+    const bool blink_turned = blink_on != blink_on_;
+    const TextCursor cursor = cursor_shown(pc, rows, height, blink_on);
+    const bool cursor_moved = cursor != cursor_;
+    frame.width = kTextColumns * kCellWidth;
+    frame.height = rows * height;
+    bool cursor_cell_drawn = false;
+    for (int cell = 0; cell < rows * kTextColumns; ++cell) {
+        const auto offset = static_cast<size_t>(2 * cell);
+        const uint8_t character = pc.text().read(static_cast<uint16_t>(offset));
+        const uint8_t attribute = pc.text().read(static_cast<uint16_t>(offset + 1));
+        const bool changed = whole || character != cells_[offset] ||
+                             attribute != cells_[offset + 1] ||
+                             (blink_turned && (attribute & 0x80)) ||
+                             (cursor_moved && (cell == cursor.cell || cell == cursor_.cell));
+        if (!changed) continue;
+        cells_[offset] = character;
+        cells_[offset + 1] = attribute;
+        draw_text_cell(pc, frame, cell, height, font_of(height), blink_on);
+        cursor_cell_drawn = cursor_cell_drawn || cell == cursor.cell;
+    }
+    if (cursor.cell >= 0 && cursor_cell_drawn) draw_cursor(pc, frame, height, cursor);
+    text_drawn_ = true;
+    character_height_ = height;
+    blink_on_ = blink_on;
+    cursor_ = cursor;
 }
 
 }  // namespace retrace

@@ -31,6 +31,16 @@ void VirtualPc::out16(uint16_t port, uint16_t value) {
     out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
+void VirtualPc::out_run(uint16_t port, const uint8_t* values, size_t count) {
+    // Palette loads are runs to the DAC: taken whole unless someone watches every write.
+    if (port == kDacData && !port_write_observer_) {
+        dac_.write_data_run(values, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        out(port, values[i]);
+}
+
 uint8_t VirtualPc::read_input_status() {
     if (retrace_reads_ == 0) {
         ++frames_;

@@ -5,6 +5,7 @@
 // screen is displayed asks the host for the next vertical retrace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -46,6 +47,8 @@ class VirtualPc {
     void out(uint16_t port, uint8_t value);
     // A word write: the low byte to `port`, the high byte to `port` + 1.
     void out16(uint16_t port, uint16_t value);
+    // A run of byte writes to one port ("rep outsb").
+    void out_run(uint16_t port, const uint8_t* values, size_t count);
 
     GraphicsMemory& graphics() { return graphics_; }
     TextMemory& text() { return text_; }

@@ -12,8 +12,7 @@ void set_palette(VirtualPc& pc, const Palette& palette) {
 
 void set_palette(VirtualPc& pc, const uint8_t* components) {
     pc.out(kDacWriteIndex, 0);
-    for (size_t i = 0; i < 768; ++i)
-        pc.out(kDacData, components[i]);
+    pc.out_run(kDacData, components, 768);
 }
 
 void read_palette(VirtualPc& pc, Palette& target) {
@@ -28,9 +27,9 @@ void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source) {
         wait_retrace(pc);
         // Written before it is lowered: the first frame shows the source unchanged.
         set_palette(pc, scene.work_palette);
-        for (uint8_t& component : scene.work_palette) {
-            if (component != 0) --component;
-        }
+        // Stored whether lowered or not, so the compiler lowers many components at once.
+        for (uint8_t& component : scene.work_palette)
+            component = static_cast<uint8_t>(component - (component != 0 ? 1 : 0));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ports.hpp"
 #include "test_host.hpp"
 
@@ -44,6 +46,35 @@ TEST(DacTest, ANewIndexRestartsAtRed) {
     dac.write_data(30);
     EXPECT_EQ(dac.entries()[9], 20);
     EXPECT_EQ(dac.entries()[10], 30);
+}
+
+// A run of data writes ("rep outsb") lands where the same writes one by one would, wrapping
+// past entry 255, and leaves the index where they would.
+TEST(DacTest, RunOfWritesEqualsTheSameWritesOneByOne) {
+    struct Case {
+        uint8_t index;
+        int components_first;  // single writes before the run, to start mid-entry
+        size_t count;
+    };
+    const Case cases[] = {{0, 0, 768},    {0, 0, 0},   {254, 1, 9},
+                          {100, 2, 2000}, {255, 0, 3}, {7, 1, 1}};
+    for (const Case& c : cases) {
+        Dac by_run, one_by_one;
+        for (Dac* dac : {&by_run, &one_by_one}) {
+            dac->write_write_index(c.index);
+            for (int i = 0; i < c.components_first; ++i)
+                dac->write_data(0xC1);
+        }
+        std::vector<uint8_t> values(c.count);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<uint8_t>(i * 37 + 200);
+        by_run.write_data_run(values.data(), values.size());
+        for (uint8_t v : values)
+            one_by_one.write_data(v);
+        by_run.write_data(0x2A);
+        one_by_one.write_data(0x2A);
+        EXPECT_EQ(by_run.entries(), one_by_one.entries()) << int(c.index) << " + " << c.count;
+    }
 }
 
 TEST(DacTest, PortsReachTheDacOfTheMachine) {

@@ -171,6 +171,105 @@ TEST_F(GraphicsMemoryTest, PlanesKeepTheirBytesWhenTheChainBitChanges) {
     }
 }
 
+// Four plain planes written by the routing rule alone: what the banks must always amount to.
+struct ReferencePlanes {
+    uint8_t planes[kPlaneCount][kPlaneSize] = {};
+
+    void write(bool chained, uint8_t mask, uint16_t offset, uint8_t value) {
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            if (chained && (mask >> (offset & 3u) & 1u) && p == (offset & 3u))
+                planes[p][offset & ~3u] = value;
+            if (!chained && (mask >> p & 1u)) planes[p][offset] = value;
+        }
+    }
+};
+
+// Unchained planes that hold the same bytes share storage: every mix of masks, runs, fills and
+// changes of addressing must still leave each plane exactly as separate planes would be.
+TEST_F(GraphicsMemoryTest, SharedPlanesMatchSeparatePlanesThroughEveryChange) {
+    enum class Op { kAddressing, kMask, kRun, kFill, kByte };
+    struct Step {
+        Op op;
+        uint8_t value;
+        uint16_t offset = 0;
+        size_t count = 0;
+    };
+    const Step steps[] = {
+        {Op::kAddressing, 0x06},  // cleared planes: all four alike
+        {Op::kMask, 0x03},          {Op::kRun, 1, 160, 800},
+        {Op::kAddressing, 0x0E},  // planes 0 and 1 still share, as do 2 and 3
+        {Op::kAddressing, 0x06},    {Op::kMask, 0x03},
+        {Op::kMask, 0x0C},          {Op::kRun, 2, 161, 800},
+        {Op::kMask, 0x01},          {Op::kByte, 99, 170},
+        {Op::kMask, 0x0F},          {Op::kFill, 7, 5000, 40},
+        {Op::kMask, 0x06},          {Op::kRun, 3, 0xFFF0, 64},
+        {Op::kMask, 0x09},          {Op::kFill, 8, 0xFFFE, 5},
+        {Op::kMask, 0x00},          {Op::kRun, 4, 0, 100},
+        {Op::kAddressing, 0x0E},    {Op::kRun, 5, 3, 200},
+        {Op::kMask, 0x0A},          {Op::kByte, 77, 1},
+        {Op::kAddressing, 0x06},    {Op::kMask, 0x02},
+        {Op::kByte, 55, 2},         {Op::kMask, 0x0F},
+        {Op::kRun, 6, 300, 1000},   {Op::kAddressing, 0x0E},
+        {Op::kAddressing, 0x06},    {Op::kMask, 0x04},
+        {Op::kFill, 9, 0, 0x10000},
+    };
+    std::vector<uint8_t> source(0x10000);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 13 + i / 97);
+
+    GraphicsMemory memory;
+    ReferencePlanes expected;
+    const auto select = [&](uint8_t index, uint8_t value) {
+        memory.write_sequencer_index(index);
+        memory.write_sequencer_data(value);
+    };
+    std::vector<uint8_t> screen(64000);
+    for (size_t s = 0; s < std::size(steps); ++s) {
+        const Step& step = steps[s];
+        const uint8_t mask = memory.map_mask();
+        const bool chained = memory.chained();
+        for (size_t i = 0; i < step.count || (step.op == Op::kByte && i == 0); ++i) {
+            const uint8_t value =
+                step.op == Op::kRun ? static_cast<uint8_t>(source[i] + step.value) : step.value;
+            expected.write(chained, mask, static_cast<uint16_t>(step.offset + i), value);
+        }
+        switch (step.op) {
+            case Op::kAddressing:
+                select(kSequencerMemoryMode, step.value);
+                break;
+            case Op::kMask:
+                select(kSequencerMapMask, step.value);
+                break;
+            case Op::kRun: {
+                std::vector<uint8_t> run(step.count);
+                for (size_t i = 0; i < step.count; ++i)
+                    run[i] = static_cast<uint8_t>(source[i] + step.value);
+                memory.write_run(step.offset, run.data(), run.size());
+                break;
+            }
+            case Op::kFill:
+                memory.fill(step.offset, step.value, step.count);
+                break;
+            case Op::kByte:
+                memory.write(step.offset, step.value);
+                break;
+        }
+        for (unsigned p = 0; p < kPlaneCount; ++p) {
+            for (size_t o = 0; o < kPlaneSize; ++o) {
+                ASSERT_EQ(memory.plane_byte(p, static_cast<uint16_t>(o)), expected.planes[p][o])
+                    << "after step " << s << ", plane " << p << ", offset " << o;
+            }
+        }
+        memory.copy_screen(screen.data(), screen.size());
+        for (size_t a = 0; a < screen.size(); ++a)
+            ASSERT_EQ(screen[a], expected.planes[a & 3u][a & ~size_t{3}])
+                << "after step " << s << " at " << a;
+        const uint16_t probe = 1001;
+        EXPECT_EQ(memory.read(probe),
+                  memory.chained() ? expected.planes[1][1000] : expected.planes[0][probe]);
+    }
+}
+
 TEST_F(GraphicsMemoryTest, ModeSetClearsEveryPlaneAndRestoresChainedAddressing) {
     unchain(0x0F);
     pc.graphics().fill(0, 0xAA, 0x10000);

@@ -82,6 +82,32 @@ TEST(OptionsTest, ValuesAndFlagsLandWhereTheRunReadsThem) {
     EXPECT_FALSE(window.options.headless);
 }
 
+// --version alone is answered without the parser; with anything else it is checked as before.
+TEST(OptionsTest, VersionIsAnsweredAloneAndCheckedInCompany) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+        bool headless;
+    };
+    const Case cases[] = {
+        {{"--version"}, "", false},
+        {{"--headless", "--version"}, "", true},
+        {{"--version", "--headless"}, "", true},
+        {{"--version", "--version"}, "--version is given twice", false},
+        {{"--version=1"}, "--version takes no value", false},
+        {{"--version", "--bogus"}, "unknown option '--bogus' (see --help)", false},
+        {{"--version", "--frame-crc", "x"}, "--frame-crc is for --headless runs", false},
+    };
+    for (const Case& c : cases) {
+        const OptionsResult result = parse_options(c.arguments);
+        EXPECT_EQ(result.error, c.error) << c.arguments.back();
+        if (!c.error.empty()) continue;
+        EXPECT_TRUE(result.options.version) << c.arguments.back();
+        EXPECT_EQ(result.options.headless, c.headless) << c.arguments.back();
+        EXPECT_FALSE(result.options.help) << c.arguments.back();
+    }
+}
+
 TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
     const std::string help = usage_text();
     EXPECT_NE(help.find("Usage: retrace [OPTIONS]\n"), std::string::npos) << help;

@@ -26,6 +26,7 @@ expected_files() {
     local prefix=$1
     {
         echo "$prefix/bin/retrace"
+        echo "$prefix/lib/retrace/retrace-png.so"
         echo "$prefix/lib/retrace/retrace-window.so"
         echo "$prefix/share/applications/retrace.desktop"
         echo "$prefix/share/doc/retrace/README.md"
@@ -63,6 +64,11 @@ check_runs() {
     local binary=$1 greeting="The audience is inhaling...Exhale!" out status
     out=$(cd "$work" && "$binary" --headless --key 0:01 2>/dev/null) || fail "$binary --headless failed"
     [ "$out" = "$greeting" ] || fail "$binary --headless printed '$out'"
+    # A shot needs the PNG module from where the program is installed.
+    rm -rf "$work/shots" && mkdir "$work/shots"
+    "$binary" --headless --shot 1 --shot-dir "$work/shots" >/dev/null 2>"$work/shot.err" ||
+        fail "$binary --shot failed: $(cat "$work/shot.err")"
+    [ -s "$work/shots/frame-00001.png" ] || fail "$binary --shot wrote no picture"
 
     status=0
     out=$(cd "$work" && env DISPLAY="$display" SDL_VIDEODRIVER=x11 \
@@ -122,6 +128,7 @@ if (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb
     dpkg-deb -x "$deb" "$work/extract"
     check_file_list "$work/extract" /usr
     check_binary_form "$work/extract/usr/bin/retrace"
+    check_binary_form "$work/extract/usr/lib/retrace/retrace-png.so"
     check_binary_form "$work/extract/usr/lib/retrace/retrace-window.so"
     check_runs "$work/extract/usr/bin/retrace"
 else

@@ -1,6 +1,7 @@
-// The sharp scaler against a pixel-by-pixel reference, and its rescale of changed rows.
+// The sharp scaler against a pixel-by-pixel reference, and its rescale of changed pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,12 +21,12 @@ struct Picture {
     PixelColours colours{};
 };
 
-Picture starting_picture() {
+Picture starting_picture(int width = 320, int height = 200) {
     Picture picture;
-    picture.frame->width = 320;
-    picture.frame->height = 200;
-    for (int i = 0; i < 64000; ++i)
-        picture.frame->pixels[i] = static_cast<uint8_t>((i * 7 + i / 320 * 3) % 200);
+    picture.frame->width = width;
+    picture.frame->height = height;
+    for (int i = 0; i < width * height; ++i)
+        picture.frame->pixels[i] = static_cast<uint8_t>((i * 7 + i / width * 3) % 200);
     for (uint32_t i = 0; i < 256; ++i)
         picture.colours[i] = 0xFF000000u | i << 16 | (i * 3 & 0xFF) << 8 | (255 - i);
     return picture;
@@ -36,84 +37,149 @@ void fill_row(IndexedFrame& frame, int y, uint8_t value) {
         frame.pixels[static_cast<size_t>(y * frame.width + x)] = value;
 }
 
+void fill_block(IndexedFrame& frame, int left, int top, int side, uint8_t value) {
+    for (int y = top; y < top + side; ++y) {
+        for (int x = left; x < left + side; ++x)
+            frame.pixels[static_cast<size_t>(y * frame.width + x)] = value;
+    }
+}
+
+uint8_t& pixel(Picture& picture, int x, int y) {
+    return picture.frame->pixels[static_cast<size_t>(y * picture.frame->width + x)];
+}
+
+enum class Reach { kNone, kPart, kNarrow, kAll };
+
 struct Change {
     std::string name;
     std::function<void(Picture&)> apply;
-    bool all_rows;  // whether every output row must be written again
+    Reach reach;  // none, some rows, a few columns of some rows, every pixel
 };
 
-std::vector<uint32_t> full_scale(const Picture& picture) {
+std::vector<uint32_t> full_scale(const Picture& picture, int width, int height) {
     std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kHeight, 0x12345678u);
     SharpScaler scaler;
-    scaler.scale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight);
+    scaler.scale(*picture.frame, picture.colours, out.data(), kPitch, width, height);
     return out;
 }
 
-TEST(SharpScalerRescaleTest, EachStepEqualsAFullScaleAndWritesOnlyTheChangedRows) {
-    const std::vector<Change> changes = {
-        {"nothing", [](Picture&) {}, false},
-        {"one row", [](Picture& p) { fill_row(*p.frame, 77, 200); }, false},
-        {"first row", [](Picture& p) { fill_row(*p.frame, 0, 9); }, false},
-        {"last row", [](Picture& p) { fill_row(*p.frame, 199, 31); }, false},
-        {"one pixel", [](Picture& p) { p.frame->pixels[120 * 320 + 5] ^= 0x55; }, false},
+const std::vector<Change>& changes() {
+    static const std::vector<Change> table = {
+        {"nothing", [](Picture&) {}, Reach::kNone},
+        {"one row", [](Picture& p) { fill_row(*p.frame, 77, 200); }, Reach::kPart},
+        {"first row", [](Picture& p) { fill_row(*p.frame, 0, 9); }, Reach::kPart},
+        {"last row", [](Picture& p) { fill_row(*p.frame, p.frame->height - 1, 31); }, Reach::kPart},
+        {"one pixel", [](Picture& p) { pixel(p, 5, 120) ^= 0x55; }, Reach::kNarrow},
+        {"the top left pixel", [](Picture& p) { pixel(p, 0, 0) ^= 0x3C; }, Reach::kNarrow},
+        {"the bottom right pixel",
+         [](Picture& p) { pixel(p, p.frame->width - 1, p.frame->height - 1) ^= 0x3C; },
+         Reach::kNarrow},
+        {"a block in the middle", [](Picture& p) { fill_block(*p.frame, 150, 90, 17, 201); },
+         Reach::kNarrow},
+        {"two pixels far apart in one row",
+         [](Picture& p) {
+             pixel(p, 3, 40) ^= 0x11;
+             pixel(p, p.frame->width - 4, 40) ^= 0x11;
+         },
+         Reach::kPart},
         {"two distant rows",
          [](Picture& p) {
              fill_row(*p.frame, 10, 1);
              fill_row(*p.frame, 150, 2);
          },
-         false},
-        {"every row",
+         Reach::kPart},
+        {"every pixel",
          [](Picture& p) {
-             for (int i = 0; i < 64000; ++i)
+             for (int i = 0; i < p.frame->width * p.frame->height; ++i)
                  p.frame->pixels[i] = static_cast<uint8_t>(p.frame->pixels[i] + 1);
          },
-         true},
+         Reach::kAll},
         {"a colour all but the filled rows show", [](Picture& p) { p.colours[7] ^= 0x00FFFF00u; },
-         false},
-        {"nothing after the palette", [](Picture&) {}, false},
-        {"a colour no pixel shows", [](Picture& p) { p.colours[230] ^= 0x00FFFFFFu; }, false},
-        {"a row of a colour of its own", [](Picture& p) { fill_row(*p.frame, 60, 240); }, false},
-        {"that colour only", [](Picture& p) { p.colours[240] ^= 0x00FF00FFu; }, false},
+         Reach::kPart},
+        {"nothing after the palette", [](Picture&) {}, Reach::kNone},
+        {"a colour no pixel shows", [](Picture& p) { p.colours[230] ^= 0x00FFFFFFu; },
+         Reach::kNone},
+        {"a row of a colour of its own", [](Picture& p) { fill_row(*p.frame, 60, 240); },
+         Reach::kPart},
+        {"that colour only", [](Picture& p) { p.colours[240] ^= 0x00FF00FFu; }, Reach::kPart},
+        {"a block of a colour of its own", [](Picture& p) { fill_block(*p.frame, 40, 30, 9, 250); },
+         Reach::kNarrow},
+        {"that colour only, in the block", [](Picture& p) { p.colours[250] ^= 0x0000FFFFu; },
+         Reach::kNarrow},
         {"a fade of every colour",
          [](Picture& p) {
              for (uint32_t& colour : p.colours)
                  colour = blend_pixels(colour, 0xFF000000u, 100);
          },
-         true},
+         Reach::kAll},
     };
-    Picture picture = starting_picture();
-    std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kHeight, 0x12345678u);
-    SharpScaler scaler;
-    scaler.scale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight);
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        const std::vector<uint32_t> before = out;
-        change.apply(picture);
-        const RowSpan rows =
-            scaler.rescale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight);
-        ASSERT_EQ(out, full_scale(picture));
-        if (change.all_rows) {
-            EXPECT_EQ(rows.first, 0);
-            EXPECT_EQ(rows.end, kHeight);
-            continue;
-        }
-        // Every row outside the span is untouched, and the span's ends did change.
-        const bool changed_anything = out != before;
-        EXPECT_EQ(rows.empty(), !changed_anything);
-        if (rows.empty()) continue;
-        const auto row = [&](const std::vector<uint32_t>& buffer, int y) {
-            return std::vector<uint32_t>(buffer.begin() + y * kPitch,
-                                         buffer.begin() + y * kPitch + kWidth);
-        };
-        for (int y = 0; y < kHeight; ++y) {
-            const bool outside = y < rows.first || y >= rows.end;
-            if (outside) {
-                ASSERT_EQ(row(out, y), row(before, y)) << y;
+    return table;
+}
+
+// Whether output pixel (x, y) differs between the two buffers.
+bool differs(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x, int y) {
+    const auto at = static_cast<size_t>(y * kPitch + x);
+    return a[at] != b[at];
+}
+
+TEST(SharpScalerRescaleTest, EachStepEqualsAFullScaleAndWritesOnlyWhatChanged) {
+    struct Size {
+        int source_width, source_height, width, height;
+    };
+    const Size sizes[] = {{320, 200, 960, 720}, {320, 200, 1000, 720}, {720, 400, 960, 720}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.source_width) + " to " + std::to_string(size.width));
+        Picture picture = starting_picture(size.source_width, size.source_height);
+        std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kHeight, 0x12345678u);
+        SharpScaler scaler;
+        scaler.scale(*picture.frame, picture.colours, out.data(), kPitch, size.width, size.height);
+        for (const Change& change : changes()) {
+            SCOPED_TRACE(change.name);
+            const std::vector<uint32_t> before = out;
+            change.apply(picture);
+            const WrittenArea area = scaler.rescale(*picture.frame, picture.colours, out.data(),
+                                                    kPitch, size.width, size.height);
+            ASSERT_EQ(out, full_scale(picture, size.width, size.height));
+            if (change.reach == Reach::kNone) {
+                EXPECT_TRUE(area.empty());
+                continue;
+            }
+            ASSERT_FALSE(area.empty());
+            if (change.reach == Reach::kAll) {
+                EXPECT_EQ(area.left, 0);
+                EXPECT_EQ(area.top, 0);
+                EXPECT_EQ(area.right, size.width);
+                EXPECT_EQ(area.bottom, size.height);
+                continue;
+            }
+            // Nothing outside the area changed; its top and bottom rows hold a change, and its
+            // sides lie less than a block of source pixels (and a blended column) from one.
+            bool top = false, bottom = false;
+            int leftmost = kPitch, rightmost = -1;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kPitch; ++x) {
+                    const bool inside =
+                        x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                    if (!inside) {
+                        ASSERT_FALSE(differs(out, before, x, y)) << x << "," << y;
+                        continue;
+                    }
+                    if (!differs(out, before, x, y)) continue;
+                    top = top || y == area.top;
+                    bottom = bottom || y == area.bottom - 1;
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+            EXPECT_TRUE(top && bottom);
+            const int slack = static_cast<int>(kBlockPixels) * size.width / size.source_width + 2;
+            EXPECT_LT(leftmost - area.left, slack);
+            EXPECT_LT(area.right - 1 - rightmost, slack);
+            EXPECT_LT(area.bottom - area.top, size.height);
+            if (change.reach == Reach::kNarrow) {
+                EXPECT_LT(area.right - area.left, size.width / 8);
             }
         }
-        EXPECT_NE(row(out, rows.first), row(before, rows.first));
-        EXPECT_NE(row(out, rows.end - 1), row(before, rows.end - 1));
-        EXPECT_LT(rows.end - rows.first, kHeight);
     }
 }
 
@@ -122,23 +188,26 @@ TEST(SharpScalerRescaleTest, NewSizesScaleEveryRow) {
     std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kHeight, 0x12345678u);
     SharpScaler scaler;
     EXPECT_EQ(
-        scaler.rescale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight).end,
+        scaler.rescale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight).bottom,
         kHeight)
         << "the first scale is whole";
     picture.frame->width = 720;
     picture.frame->height = 400;
     for (int i = 0; i < 720 * 400; ++i)
         picture.frame->pixels[i] = static_cast<uint8_t>(i / 720 + i % 9);
-    const RowSpan rows =
+    const WrittenArea area =
         scaler.rescale(*picture.frame, picture.colours, out.data(), kPitch, kWidth, kHeight);
-    EXPECT_EQ(rows.first, 0);
-    EXPECT_EQ(rows.end, kHeight);
-    EXPECT_EQ(out, full_scale(picture));
+    EXPECT_EQ(area.top, 0);
+    EXPECT_EQ(area.bottom, kHeight);
+    EXPECT_EQ(area.left, 0);
+    EXPECT_EQ(area.right, kWidth);
+    EXPECT_EQ(out, full_scale(picture, kWidth, kHeight));
     // A smaller window: every row again, and nothing written below it.
     std::vector<uint32_t> smaller(static_cast<size_t>(kPitch) * kHeight, 0xABCDEF01u);
-    const RowSpan resized =
+    const WrittenArea resized =
         scaler.rescale(*picture.frame, picture.colours, smaller.data(), kPitch, 640, 480);
-    EXPECT_EQ(resized.end, 480);
+    EXPECT_EQ(resized.bottom, 480);
+    EXPECT_EQ(resized.right, 640);
     SharpScaler fresh;
     std::vector<uint32_t> expected(static_cast<size_t>(kPitch) * kHeight, 0xABCDEF01u);
     fresh.scale(*picture.frame, picture.colours, expected.data(), kPitch, 640, 480);

@@ -4,7 +4,8 @@
 // (getrusage of the children) is the peak memory; then RUNS rounds of `--headless` against this
 // probe re-run as `--floor BYTES`, a process that does nothing but memcpy BYTES in screen-sized
 // blocks, and of `--version` against `--floor 0`, a C++ program that only starts and ends.
-// Prints medians and the ratios against their limits. Deliberately tiny (libstdc++ only): the
+// Prints medians, and as ratios the median of each round's pair, taken moments apart so that
+// both sides see the same load on a shared machine. Deliberately tiny (libstdc++ only): the
 // kernel folds a parent's resident pages into a child's ru_maxrss.
 #include <fcntl.h>
 #include <spawn.h>
@@ -101,11 +102,14 @@ int main(int argc, char** argv) {
     const double peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
 
     std::vector<double> program_times, floor_times, version_times, bare_times;
+    std::vector<double> program_ratios, version_ratios;
     for (int i = 0; i < runs; ++i) {
         program_times.push_back(run_once(program));
         floor_times.push_back(run_once(floor));
         version_times.push_back(run_once(version));
         bare_times.push_back(run_once(bare));
+        program_ratios.push_back(program_times.back() / floor_times.back());
+        version_ratios.push_back(version_times.back() / bare_times.back());
     }
     const double program_ms = 1e3 * median(program_times);
     const double floor_ms = 1e3 * median(floor_times);
@@ -113,10 +117,10 @@ int main(int argc, char** argv) {
     const double bare_ms = 1e3 * median(bare_times);
     std::printf(
         "whole process against memcpy-floor process  %6.2fx  limit %.0fx  (%.2f ms, %.2f ms)\n",
-        program_ms / floor_ms, kTimeLimit, program_ms, floor_ms);
+        median(program_ratios), kTimeLimit, program_ms, floor_ms);
     std::printf(
         "--version against a bare C++ process       %6.2fx  limit %.1fx  (%.2f ms, %.2f ms)\n",
-        version_ms / bare_ms, kStartLimit, version_ms, bare_ms);
+        median(version_ratios), kStartLimit, version_ms, bare_ms);
     std::printf("peak memory (ru_maxrss)                     %6.2f MiB  limit %.0f MiB\n", peak_mib,
                 kMemoryLimitMiB);
     return 0;

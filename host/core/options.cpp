@@ -270,6 +270,12 @@ std::string version_text() {
 OptionsResult parse_options(const std::vector<std::string>& arguments) {
     OptionsResult result;
     Options& o = result.options;
+    // A lone --version needs no parser: building the whole command line would cost more than
+    // the rest of the program's start-up.
+    if (arguments.size() == 1 && arguments.front() == "--version") {
+        o.version = true;
+        return result;
+    }
     result.error = Parser(o).parse(arguments);
     if (!result.error.empty()) return result;
     if (o.headless && (o.scale != 0 || o.fullscreen || !o.start_at.empty() ||

@@ -59,6 +59,18 @@ EndCleanlyOnSignals::~EndCleanlyOnSignals() {
         sigaction(kSignals[i], &previous[i], nullptr);
 }
 
+HoldEndingSignals::HoldEndingSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+HoldEndingSignals::~HoldEndingSignals() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 void watch_child(pid_t pid) {
     for (volatile std::sig_atomic_t& child : children) {
         if (child == 0) {

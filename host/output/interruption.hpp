@@ -1,6 +1,7 @@
 // Ctrl-C, SIGTERM and SIGHUP during a run: children stopped, unfinished files removed, 128 + N.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 namespace retrace {
@@ -15,6 +16,20 @@ class EndCleanlyOnSignals {
     ~EndCleanlyOnSignals();
     EndCleanlyOnSignals(const EndCleanlyOnSignals&) = delete;
     EndCleanlyOnSignals& operator=(const EndCleanlyOnSignals&) = delete;
+};
+
+// Holds the three signals back while it lives, so that a step and its record for the handler
+// (a file created and listed as a temporary) cannot be parted; one that came meanwhile is
+// handled as it goes.
+class HoldEndingSignals {
+  public:
+    HoldEndingSignals();
+    ~HoldEndingSignals();
+    HoldEndingSignals(const HoldEndingSignals&) = delete;
+    HoldEndingSignals& operator=(const HoldEndingSignals&) = delete;
+
+  private:
+    sigset_t previous_;
 };
 
 // Children the handler must stop; forgotten once they are waited for.

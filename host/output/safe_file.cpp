@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "host/core/host_error.hpp"
+#include "host/output/interruption.hpp"
 
 namespace retrace {
 namespace {
@@ -105,6 +106,8 @@ SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
                                      ? stem + random_letters()
                                      : std::exchange(fixed_temporary_name, std::string());
         const std::string candidate = (std::filesystem::path(folder) / name).string();
+        // Created and listed as one step: a signal in between would leave the file behind.
+        const HoldEndingSignals held;
         // O_EXCL: a file or link already under that name is refused, never followed.
         fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ >= 0) {

@@ -24,6 +24,8 @@ void ShotWriter::open() {
     if (access(directory_.c_str(), W_OK | X_OK) != 0) {
         throw HostError{"cannot write shots to '" + directory_ + "': " + std::strerror(errno)};
     }
+    // The encoder is found before the first frame, so that a missing one ends nothing half-done.
+    png_encoder();
 }
 
 void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {

@@ -113,22 +113,32 @@ PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& pal
     return colours;
 }
 
+const PixelColours& SdlWindow::colours_for(const SDL_PixelFormat& format,
+                                           const DacEntries& palette) {
+    if (format.format != mapped_format_ || palette != mapped_palette_) {
+        mapped_colours_ = window_colours(format, palette);
+        mapped_palette_ = palette;
+        mapped_format_ = format.format;
+    }
+    return mapped_colours_;
+}
+
 bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    const PixelColours colours = window_colours(*surface->format, frame.palette);
+    const PixelColours& colours = colours_for(*surface->format, frame.palette);
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const int pitch = surface->pitch / 4;
     auto* origin = static_cast<uint32_t*>(surface->pixels) + area.y * pitch + area.x;
-    // The surface keeps the last picture, so only the rows that changed are scaled into it.
-    RowSpan rows;
+    // The surface keeps the last picture, so only the pixels that changed are scaled into it.
+    WrittenArea written;
     if (needs_redraw_) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         scaler_.scale(frame, colours, origin, pitch, area.width, area.height);
     } else {
-        rows = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
+        written = scaler_.rescale(frame, colours, origin, pitch, area.width, area.height);
     }
     if (overlay) {
         const SDL_PixelFormat& format = *surface->format;
@@ -144,10 +154,11 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFac
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (needs_redraw_ || always || overlay) {
         SDL_UpdateWindowSurface(window_);
-    } else if (rows.empty()) {
+    } else if (written.empty()) {
         return false;
     } else {
-        const SDL_Rect changed{area.x, area.y + rows.first, area.width, rows.end - rows.first};
+        const SDL_Rect changed{area.x + written.left, area.y + written.top,
+                               written.right - written.left, written.bottom - written.top};
         SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
     // The overlay covers parts of the picture and the margins: the next picture is drawn whole.

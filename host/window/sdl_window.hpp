@@ -68,8 +68,13 @@ class SdlWindow {
   private:
     void handle_key(const SDL_Event& event, WindowInput& input, std::vector<uint8_t>& codes);
     void toggle_fullscreen();
+    const PixelColours& colours_for(const SDL_PixelFormat& format, const DacEntries& palette);
     SDL_Window* window_ = nullptr;
     SharpScaler scaler_;
+    // The DAC as pixels of the surface, mapped again only when the DAC or the format changes.
+    DacEntries mapped_palette_{};
+    uint32_t mapped_format_ = 0;
+    PixelColours mapped_colours_{};
     bool fullscreen_ = false;
     bool needs_redraw_ = true;
     std::bitset<kKeyUsages> held_by_host_;  // keys whose release belongs to the host too

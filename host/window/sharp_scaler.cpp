@@ -2,7 +2,9 @@
 #include "host/window/sharp_scaler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 
 #include "host/window/screen_fit.hpp"
 
@@ -44,7 +46,18 @@ void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, u
 
 template <size_t kTimes>
 void repeat_pixels(const uint32_t* row, size_t pixels, uint32_t* to) {
-    for (size_t x = 0; x < pixels; ++x, to += kTimes)
+    // From three up, four source pixels at a time are assembled and stored in one go: whole
+    // vector stores in place of one store per output pixel.
+    size_t x = 0;
+    for (; kTimes > 2 && x + 4 <= pixels; x += 4, to += 4 * kTimes) {
+        uint32_t block[4 * kTimes];
+        for (size_t i = 0; i < 4; ++i) {
+            for (size_t t = 0; t < kTimes; ++t)
+                block[i * kTimes + t] = row[x + i];
+        }
+        std::memcpy(to, block, sizeof block);
+    }
+    for (; x < pixels; ++x, to += kTimes)
         std::fill_n(to, kTimes, row[x]);
 }
 
@@ -67,6 +80,47 @@ void repeat_pixels(const uint32_t* row, size_t pixels, size_t times, uint32_t* t
     }
 }
 
+// A whole block is compared as two words, in line rather than through a call.
+bool block_differs(const uint8_t* a, const uint8_t* b, size_t pixels) {
+    static_assert(kBlockPixels == 2 * sizeof(uint64_t));
+    if (pixels != kBlockPixels) return std::memcmp(a, b, pixels) != 0;
+    uint64_t words_a[2];
+    uint64_t words_b[2];
+    std::memcpy(words_a, a, sizeof words_a);
+    std::memcpy(words_b, b, sizeof words_b);
+    return ((words_a[0] ^ words_b[0]) | (words_a[1] ^ words_b[1])) != 0;
+}
+
+// The blocks of a row that differ from what was scaled before or show a changed colour.
+ChangedBlocks changed_blocks(const uint8_t* row, const uint8_t* before, size_t count,
+                             const std::array<bool, 256>* recoloured) {
+    // Most rows of most frames are equal.
+    if (!recoloured && std::memcmp(row, before, count) == 0) return 0;
+    const auto shows_new_colour = [&](uint8_t index) { return (*recoloured)[index]; };
+    ChangedBlocks blocks = 0;
+    for (size_t block = 0, x = 0; x < count; ++block, x += kBlockPixels) {
+        const size_t pixels = std::min(kBlockPixels, count - x);
+        const bool changed =
+            block_differs(row + x, before + x, pixels) ||
+            (recoloured && std::any_of(row + x, row + x + pixels, shows_new_colour));
+        if (changed) blocks |= ChangedBlocks{1} << block;
+    }
+    return blocks;
+}
+
+// Calls `visit` with the source columns of each run of changed blocks, left to right.
+template <typename Visit>
+void for_each_run(ChangedBlocks blocks, int width, Visit visit) {
+    constexpr int kBits = std::numeric_limits<ChangedBlocks>::digits;
+    while (blocks != 0) {
+        const int first = std::countr_zero(blocks);
+        const int end = first + std::countr_one(blocks >> first);
+        visit(ColumnSpan{first * static_cast<int>(kBlockPixels),
+                         std::min(end * static_cast<int>(kBlockPixels), width)});
+        blocks = end >= kBits ? 0 : blocks & (~ChangedBlocks{0} << end);
+    }
+}
+
 }  // namespace
 
 void SharpScaler::replan(int source_width, int source_height, int width, int height) {
@@ -85,51 +139,83 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
     source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
     changed_.assign(static_cast<size_t>(source_height), 0);
+    // The taps only move right, and so do the last columns they read.
+    first_reader_.assign(static_cast<size_t>(source_width) + 1, width);
+    end_reader_.assign(static_cast<size_t>(source_width) + 1, 0);
+    int column = 0;
+    for (int x = 0; x < width; ++x) {
+        const AxisTap tap = columns_[static_cast<size_t>(x)];
+        for (const int last_read = tap.first + (tap.weight != 0 ? 1 : 0); column <= last_read;)
+            first_reader_[static_cast<size_t>(column++)] = x;
+    }
+    int reader = 0;
+    for (int c = 0; c <= source_width; ++c) {
+        while (reader < width && columns_[static_cast<size_t>(reader)].first < c)
+            ++reader;
+        end_reader_[static_cast<size_t>(c)] = reader;
+    }
     scaled_ = false;
 }
 
-void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y) {
+ColumnSpan SharpScaler::wide_columns(ColumnSpan source) const {
+    if (source.empty() || repeats_across_) return source;
+    return {first_reader_[static_cast<size_t>(source.first)],
+            end_reader_[static_cast<size_t>(source.end)]};
+}
+
+void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y,
+                               ColumnSpan source) {
     const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
     uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * wide_width_];
     if (repeats_across_) {
-        for (int x = 0; x < frame.width; ++x)
+        for (int x = source.first; x < source.end; ++x)
             wide[x] = colours[in[x]];
         return;
     }
-    // Each source pixel is looked up once.
+    // Each source pixel is looked up once; the columns written read one neighbour at most.
     uint32_t* lit = blended_row_.data();
-    for (int x = 0; x < frame.width; ++x)
+    const int lit_end = std::min(source.end + 1, frame.width);
+    for (int x = std::max(source.first - 1, 0); x < lit_end; ++x)
         lit[x] = colours[in[x]];
-    for (size_t x = 0; x < columns_.size(); ++x) {
-        const AxisTap tap = columns_[x];
-        wide[x] = tap.weight == 0 ? lit[tap.first]
-                                  : blend_pixels(lit[tap.first], lit[tap.first + 1u], tap.weight);
+    const ColumnSpan written = wide_columns(source);
+    // Neighbours of one colour, as across most of a text cell, need no blend.
+    for (int x = written.first; x < written.end; ++x) {
+        const AxisTap tap = columns_[static_cast<size_t>(x)];
+        const uint32_t left = lit[tap.first];
+        wide[x] = tap.weight == 0 || in[tap.first] == in[tap.first + 1u]
+                      ? left
+                      : blend_pixels(left, lit[tap.first + 1u], tap.weight);
     }
 }
 
-void SharpScaler::scale_down(uint32_t* out, int pitch, int y) {
+void SharpScaler::scale_down(uint32_t* out, int pitch, int y, ColumnSpan wide) {
     const AxisTap tap = rows_[static_cast<size_t>(y)];
     const uint32_t* upper = &wide_rows_[tap.first * wide_width_];
     uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
+    const auto first = static_cast<size_t>(wide.first);
+    const auto count = static_cast<size_t>(wide.end - wide.first);
     if (!repeats_across_) {
         if (tap.weight == 0) {
-            std::memcpy(line, upper, wide_width_ * sizeof(uint32_t));
+            std::memcpy(line + first, upper + first, count * sizeof(uint32_t));
         } else {
-            blend_rows(upper, upper + wide_width_, tap.weight, line, wide_width_);
+            blend_rows(upper + first, upper + wide_width_ + first, tap.weight, line + first, count);
         }
         return;
     }
+    const size_t times = static_cast<size_t>(width_) / wide_width_;
     // Rows are written in order, so a row like the one above is copied from it.
     if (y > 0 && rows_[static_cast<size_t>(y - 1)] == tap) {
-        std::memcpy(line, line - pitch, static_cast<size_t>(width_) * sizeof(uint32_t));
+        std::memcpy(line + first * times, line - pitch + first * times,
+                    count * times * sizeof(uint32_t));
         return;
     }
     const uint32_t* row = upper;
     if (tap.weight != 0) {
-        blend_rows(upper, upper + wide_width_, tap.weight, blended_row_.data(), wide_width_);
+        blend_rows(upper + first, upper + wide_width_ + first, tap.weight,
+                   blended_row_.data() + first, count);
         row = blended_row_.data();
     }
-    repeat_pixels(row, wide_width_, static_cast<size_t>(width_) / wide_width_, line);
+    repeat_pixels(row + first, count, times, line + first * times);
 }
 
 void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {
@@ -145,22 +231,24 @@ void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, 
         height != height_) {
         replan(frame.width, frame.height, width, height);
     }
+    const ColumnSpan whole_row{0, frame.width};
     for (int y = 0; y < frame.height; ++y)
-        scale_across(frame, colours, y);
+        scale_across(frame, colours, y, whole_row);
+    const ColumnSpan whole_wide = wide_columns(whole_row);
     for (int y = 0; y < height; ++y)
-        scale_down(out, pitch, y);
+        scale_down(out, pitch, y, whole_wide);
     keep_source(frame, colours);
 }
 
-RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
-                             int pitch, int width, int height) {
+WrittenArea SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colours,
+                                 uint32_t* out, int pitch, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     if (!scaled_ || frame.width != source_width_ || frame.height != source_height_ ||
         width != width_ || height != height_) {
         scale(frame, colours, out, pitch, width, height);
-        return {0, height};
+        return {0, 0, width, height};
     }
-    // A new colour changes the rows that show its entry; a fade leaves black rows black.
+    // A new colour changes the pixels that show its entry; a fade leaves black black.
     std::array<bool, 256> recoloured{};
     bool any_recoloured = false;
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -171,28 +259,34 @@ RowSpan SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& colo
     const auto row_bytes = static_cast<size_t>(frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const size_t start = static_cast<size_t>(y) * row_bytes;
-        const uint8_t* row = &frame.pixels[start];
-        bool changed = std::memcmp(row, &source_[start], row_bytes) != 0;
-        if (!changed && any_recoloured) {
-            changed =
-                std::any_of(row, row + row_bytes, [&](uint8_t index) { return recoloured[index]; });
-        }
-        changed_[static_cast<size_t>(y)] = changed;
-        if (!changed) continue;
-        std::memcpy(&source_[start], &frame.pixels[start], row_bytes);
-        scale_across(frame, colours, y);
+        const ChangedBlocks blocks =
+            changed_blocks(&frame.pixels[start], &source_[start], row_bytes,
+                           any_recoloured ? &recoloured : nullptr);
+        changed_[static_cast<size_t>(y)] = blocks;
+        for_each_run(blocks, frame.width, [&](ColumnSpan span) {
+            std::memcpy(&source_[start + static_cast<size_t>(span.first)],
+                        &frame.pixels[start + static_cast<size_t>(span.first)],
+                        static_cast<size_t>(span.end - span.first));
+            scale_across(frame, colours, y, span);
+        });
     }
-    RowSpan written{height, height};
+    const int times = repeats_across_ ? width / frame.width : 1;
+    WrittenArea written{width, height, 0, height};
     for (int y = 0; y < height; ++y) {
         const AxisTap tap = rows_[static_cast<size_t>(y)];
-        const bool reads_changed =
-            changed_[tap.first] || (tap.weight != 0 && changed_[tap.first + 1]);
-        if (!reads_changed) continue;
-        scale_down(out, pitch, y);
-        if (written.empty()) written.first = y;
-        written.end = y + 1;
+        ChangedBlocks read = changed_[tap.first];
+        if (tap.weight != 0) read |= changed_[tap.first + 1u];
+        if (read == 0) continue;
+        for_each_run(read, frame.width, [&](ColumnSpan span) {
+            const ColumnSpan wide = wide_columns(span);
+            scale_down(out, pitch, y, wide);
+            written.left = std::min(written.left, wide.first * times);
+            written.right = std::max(written.right, wide.end * times);
+        });
+        if (written.empty()) written.top = y;
+        written.bottom = y + 1;
     }
-    return written.empty() ? RowSpan{} : written;
+    return written.empty() ? WrittenArea{} : written;
 }
 
 }  // namespace retrace

@@ -33,13 +33,28 @@ inline uint32_t blend_pixels(uint32_t a, uint32_t b, uint32_t weight) {
     return (low & 0x00FF00FFu) | (high & 0x00FF00FFu) << 8;
 }
 
-// Output rows [first, end) that a scale wrote; empty when first == end.
-struct RowSpan {
+// The output pixels [left, right) × [top, bottom) that a rescale wrote; empty when none.
+struct WrittenArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return top == bottom; }
+};
+
+// Source columns [first, end) of one row; empty when first == end.
+struct ColumnSpan {
     int first = 0;
     int end = 0;
 
     bool empty() const { return first == end; }
 };
+
+// A row's changed source pixels, one bit for each block of kBlockPixels columns.
+using ChangedBlocks = uint64_t;
+inline constexpr size_t kBlockPixels = 16;
+static_assert(kMaxFrameWidth <= 64 * kBlockPixels);
 
 class SharpScaler {
   public:
@@ -48,15 +63,18 @@ class SharpScaler {
     void scale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out, int pitch,
                int width, int height);
     // The same picture as scale(), for an `out` that still holds this scaler's last scale:
-    // only the output rows that read a changed source row, or a row showing a changed
-    // colour, are written again. New sizes change every row. Returns the rows written.
-    RowSpan rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
-                    int pitch, int width, int height);
+    // only the output pixels that read a changed block of source pixels, or a block showing
+    // a changed colour, are written again. New sizes change every pixel. Returns the
+    // smallest rectangle around what was written.
+    WrittenArea rescale(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
+                        int pitch, int width, int height);
 
   private:
     void replan(int source_width, int source_height, int width, int height);
-    void scale_across(const IndexedFrame& frame, const PixelColours& colours, int y);
-    void scale_down(uint32_t* out, int pitch, int y);
+    void scale_across(const IndexedFrame& frame, const PixelColours& colours, int y,
+                      ColumnSpan source);
+    ColumnSpan wide_columns(ColumnSpan source) const;
+    void scale_down(uint32_t* out, int pitch, int y, ColumnSpan wide);
     void keep_source(const IndexedFrame& frame, const PixelColours& colours);
 
     int source_width_ = 0;
@@ -65,6 +83,10 @@ class SharpScaler {
     int height_ = 0;
     std::vector<AxisTap> columns_;
     std::vector<AxisTap> rows_;
+    // For source column c: the first output column that reads a column at or after c, and
+    // one past the last that reads a column before c.
+    std::vector<int> first_reader_;
+    std::vector<int> end_reader_;
     bool repeats_across_ = false;
     size_t wide_width_ = 0;
     std::vector<uint32_t> wide_rows_;    // each source row in colours, scaled across unless
@@ -74,7 +96,7 @@ class SharpScaler {
     std::vector<uint8_t> source_;
     PixelColours colours_{};
     bool scaled_ = false;
-    std::vector<uint8_t> changed_;  // per source row, in a rescale
+    std::vector<ChangedBlocks> changed_;  // per source row, in a rescale
 };
 
 }  // namespace retrace

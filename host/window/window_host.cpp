@@ -40,7 +40,7 @@ void WindowFrontEnd::start(VirtualPc& pc) {
     // A seek starts the machine again; its DOS screen is not shown again.
     if (std::exchange(started_, true)) return;
     if (first_real_time_frame_ == 1) {
-        scan_out(pc, *frame_);
+        scanner_.scan(pc, *frame_);
         window_.present(*frame_, true);
     }
 }
@@ -48,7 +48,7 @@ void WindowFrontEnd::start(VirtualPc& pc) {
 void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
     sleep_until(pacer_.deadline(monotonic_now()));
     const Nanoseconds retrace = monotonic_now();
-    scan_out(pc, *frame_);
+    scanner_.scan(pc, *frame_);
     note_facts(pc, frame);
     const bool drawn = window_.present(*frame_, pacer_.presents_every_frame(),
                                        study_.controller().overlay_shown() ? &facts_ : nullptr);

@@ -53,7 +53,8 @@ class WindowFrontEnd : public FrontEnd {
     bool exit_at_end_;
     bool program_ended_ = false;
     std::vector<uint8_t> dropped_codes_;
-    std::unique_ptr<IndexedFrame> frame_;
+    std::unique_ptr<IndexedFrame> frame_;  // the frame on screen, kept for the next scan-out
+    FrameScanner scanner_;
     std::unique_ptr<ScreenshotImage> screenshot_;
     StudySession study_;
     OverlayFacts facts_;

@@ -1,0 +1,50 @@
+// The libpng encoder of indexed pictures, reached through one pointer so it can live in a module.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// Pixels per unit (unit unknown) that show a width×height picture filling a 4:3 screen, as
+// the monitor did: 320×200 is 6:5, 720×400 is 27:20, 1600×1200 square.
+struct PixelAspect {
+    uint32_t x = 1;
+    uint32_t y = 1;
+};
+
+constexpr PixelAspect four_by_three_aspect(int width, int height) {
+    const int x = 3 * width;
+    const int y = 4 * height;
+    const int common = std::gcd(x, y);
+    return {static_cast<uint32_t>(x / common), static_cast<uint32_t>(y / common)};
+}
+
+// Pixels of DAC indices, `width` per row, and the 6-bit DAC they stand for.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+    const DacEntries* palette = nullptr;
+};
+
+// Takes the next encoded bytes; false when they cannot be written (the sink keeps why).
+using PngWrite = bool (*)(void* sink, const uint8_t* bytes, size_t size);
+
+// Encodes `image` as an 8-bit indexed PNG carrying its 4:3 pixel aspect, handing every byte to
+// `write`. False when libpng fails or a write is refused; libpng's reason is then in `error`
+// (always NUL-terminated, `error_size` bytes at most). Nothing is thrown through libpng.
+using PngEncode = bool (*)(const IndexedImage* image, PngWrite write, void* sink, char* error,
+                           size_t error_size);
+
+bool encode_png_with_libpng(const IndexedImage* image, PngWrite write, void* sink, char* error,
+                            size_t error_size);
+
+// The encoder of this program: linked in, or in the PNG module that the program opens the first
+// time it is asked for. Throws HostError when that module cannot be loaded.
+PngEncode png_encoder();
+
+}  // namespace retrace

@@ -1,0 +1,16 @@
+// The PNG module's C entry points: its version, and one picture encoded by libpng.
+#include "host/shots/png_module.hpp"
+
+extern "C" {
+
+__attribute__((visibility("default"))) uint32_t retrace_png_module_version() {
+    return retrace::kPngModuleVersion;
+}
+
+__attribute__((visibility("default"))) bool retrace_png_encode(const retrace::IndexedImage* image,
+                                                               retrace::PngWrite write, void* sink,
+                                                               char* error, size_t error_size) {
+    return retrace::encode_png_with_libpng(image, write, sink, error, error_size);
+}
+
+}  // extern "C"
