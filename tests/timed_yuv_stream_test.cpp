@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,7 @@ struct Pictures {
 // Feeds the schedule and returns the times (in frames) that were sent, closing included.
 std::vector<long> sent_times(const std::string& schedule, std::string* nut_file = nullptr) {
     const Pictures pictures;
-    TimedYuvStream stream(64, 48);
+    TimedYuvStream stream(64, 48, 0, 0);
     std::vector<long> times;
     std::string bytes(stream.opening().begin(), stream.opening().end());
     const auto keep = [&](const TimedFrame& frame, uint32_t time) {
@@ -73,6 +75,48 @@ TEST(TimedYuvStreamTest, RepeatsAreLeftOutAndTheLastFrameIsAlwaysSent) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(sent_times(c.schedule), c.times) << c.schedule;
+}
+
+// A pipe that refers to our pages reads them later: a picture written over too soon would
+// reach ffmpeg as a later one.
+TEST(TimedYuvStreamTest, EveryPictureStaysUnchangedWhileItWaitsOrThePipeMayStillHoldIt) {
+    constexpr size_t kFrameBytes = 64 * 48 * 3 / 2;
+    struct Case {
+        size_t held;
+        int queued;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {kFrameBytes - 1, 0},
+        {kFrameBytes, 0},
+        {kFrameBytes + 1, 0},
+        {3 * kFrameBytes + 1, 0},
+        {size_t{1} << 20, 0},
+        {0, 1},
+        {kFrameBytes + 1, 2},
+    };
+    for (const auto [held, queued] : cases) {
+        TimedYuvStream stream(64, 48, held, queued);
+        auto frame = patterned_frame(320, 200);
+        std::vector<std::span<const uint8_t>> lent;
+        std::vector<std::vector<uint8_t>> copies;
+        for (uint32_t i = 0; i < 12 + held / kFrameBytes + static_cast<uint32_t>(queued); ++i) {
+            frame->palette[i % 768] ^= 0x3F;  // every frame a new picture
+            const auto sent = stream.frame(i, *frame);
+            ASSERT_TRUE(sent);
+            lent.push_back(sent->picture);
+            copies.emplace_back(sent->picture.begin(), sent->picture.end());
+            // Each frame before this one may still wait, or be in the pipe, until the pictures
+            // past the waiting ones (this one not yet handed over) fill what the pipe holds.
+            for (uint32_t k = 0; k < i; ++k) {
+                const long passed = static_cast<long>(i - 1 - k) - queued;
+                if (passed >= 0 && static_cast<size_t>(passed) * kFrameBytes >= held) continue;
+                EXPECT_TRUE(std::equal(lent[k].begin(), lent[k].end(), copies[k].begin()))
+                    << "picture " << k << " changed by frame " << i << ", " << held << " held, "
+                    << queued << " queued";
+            }
+        }
+    }
 }
 
 TEST(TimedYuvStreamTest, FfmpegSeesTheKeptFramesAtTheirTimes) {

@@ -249,17 +249,21 @@ TEST(VideoRecorderTest, FfmpegFailingOrWritingABrokenVideoEndsTheRunAndRemovesIt
          "frames handed to ffmpeg"},
         {"writes nothing and exits 0", "cat >/dev/null; exit 0", "cannot be read back"},
     };
-    for (const Case& c : cases) {
-        TempDir bin;
-        TempDir dir;
-        install_fake_ffmpeg(bin, c.body);
-        const auto result = run_retrace({"--headless", "--key", "30:01", "--record", "run.mkv"},
-                                        dir.path(), {{"PATH", path_with(bin)}});
-        EXPECT_EQ(result.exit_code, 1) << c.what;
-        EXPECT_EQ(result.err.rfind("retrace: recording 'run.mkv' failed", 0), 0u)
-            << c.what << ": " << result.err;
-        EXPECT_NE(result.err.find(c.shown), std::string::npos) << c.what << ": " << result.err;
-        EXPECT_EQ(dir.entries(), 0u) << c.what << ": the partial video must go";
+    // Each container: the .mp4's pictures reach ffmpeg from a thread of their own.
+    for (const std::string file : {"run.mkv", "run.mp4"}) {
+        for (const Case& c : cases) {
+            TempDir bin;
+            TempDir dir;
+            install_fake_ffmpeg(bin, c.body);
+            const auto result = run_retrace({"--headless", "--key", "30:01", "--record", file},
+                                            dir.path(), {{"PATH", path_with(bin)}});
+            const std::string what = file + ", ffmpeg " + c.what;
+            EXPECT_EQ(result.exit_code, 1) << what;
+            EXPECT_EQ(result.err.rfind("retrace: recording '" + file + "' failed", 0), 0u)
+                << what << ": " << result.err;
+            EXPECT_NE(result.err.find(c.shown), std::string::npos) << what << ": " << result.err;
+            EXPECT_EQ(dir.entries(), 0u) << what << ": the partial video must go";
+        }
     }
 }
 
@@ -333,14 +337,16 @@ TEST(VideoRecorderTest, RecordingNeedsNoTemporaryFolder) {
     }
 }
 
-// Starts a long recording in `dir` and sends `signal` once ffmpeg has its partial file.
-int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, int signal) {
+// Starts a long recording to `file` in `dir` and sends `signal` once ffmpeg has its partial
+// file.
+int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, int signal,
+                        const char* file) {
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
         freopen("/dev/null", "w", stdout);
         freopen(err.c_str(), "w", stderr);
-        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--record", "run.mkv", nullptr);
+        execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--record", file, nullptr);
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -356,14 +362,18 @@ int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, in
 
 TEST(VideoRecorderTest, InterruptedRecordingEndsCleanlyWithTheSignalsExitCode) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        TempDir dir;
-        TempDir capture;
-        const auto err = capture.path() / "err";
-        EXPECT_EQ(interrupt_recording(dir, err, signal), 128 + signal);
-        EXPECT_NE(testing::read_file(err).find("interrupted"), std::string::npos)
-            << testing::read_file(err);
-        EXPECT_EQ(dir.entries(), 0u) << "signal " << signal << ": the partial video must go";
+    // The .mp4's pictures reach ffmpeg from a second thread; the signal still ends it all.
+    for (const char* file : {"run.mkv", "run.mp4"}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            TempDir dir;
+            TempDir capture;
+            const auto err = capture.path() / "err";
+            EXPECT_EQ(interrupt_recording(dir, err, signal, file), 128 + signal) << file;
+            EXPECT_NE(testing::read_file(err).find("interrupted"), std::string::npos)
+                << file << ": " << testing::read_file(err);
+            EXPECT_EQ(dir.entries(), 0u)
+                << file << ", signal " << signal << ": the partial video must go";
+        }
     }
 }
 

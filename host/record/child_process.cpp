@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         throw HostError{"cannot start " + program + ": " + std::strerror(errno)};
     }
     fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
+    const int pipe_bytes = fcntl(ends[1], F_GETPIPE_SZ);
     // Above the standard three, so that the dup2 onto 3 always clears close-on-exec.
     const int handed = file >= 0 ? fcntl(file, F_DUPFD_CLOEXEC, 10) : -1;
     if (file >= 0 && handed < 0) {
@@ -146,19 +148,40 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         throw HostError{"cannot start " + program + ": " + std::strerror(failure)};
     }
     input_ = ends[1];
+    // Unknown, it is taken as the size asked for: a pipe holds no more than that or the default.
+    pipe_bytes_ = static_cast<size_t>(pipe_bytes > 0 ? pipe_bytes : kPipeBytes);
 }
 
-bool ChildProcess::write_all(std::span<const uint8_t> bytes, std::string& error) {
+namespace {
+
+// Passes all of `bytes` by `pass` (a write or a splice), which may take part of them.
+template <typename Pass>
+bool pass_all(std::span<const uint8_t> bytes, std::string& error, Pass pass) {
     while (!bytes.empty()) {
-        const ssize_t written = write(input_, bytes.data(), bytes.size());
-        if (written < 0) {
+        const ssize_t passed = pass(bytes);
+        if (passed < 0) {
             if (errno == EINTR) continue;
             error = errno == EPIPE ? "it stopped reading" : std::strerror(errno);
             return false;
         }
-        bytes = bytes.subspan(static_cast<size_t>(written));
+        bytes = bytes.subspan(static_cast<size_t>(passed));
     }
     return true;
+}
+
+}  // namespace
+
+bool ChildProcess::write_all(std::span<const uint8_t> bytes, std::string& error) {
+    return pass_all(bytes, error, [this](std::span<const uint8_t> rest) {
+        return write(input_, rest.data(), rest.size());
+    });
+}
+
+bool ChildProcess::lend_all(std::span<const uint8_t> bytes, std::string& error) {
+    return pass_all(bytes, error, [this](std::span<const uint8_t> rest) {
+        iovec range{const_cast<uint8_t*>(rest.data()), rest.size()};
+        return vmsplice(input_, &range, 1, 0);
+    });
 }
 
 std::string ChildProcess::finish() {

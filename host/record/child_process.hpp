@@ -28,6 +28,11 @@ class ChildProcess {
     // Writes all of `bytes` to its stdin. False when it stopped reading or the write failed;
     // `error` then says why.
     bool write_all(std::span<const uint8_t> bytes, std::string& error);
+    // The same without a copy: the pipe refers to our pages until the child reads them, so
+    // `bytes` must stay unchanged until pipe_bytes() more bytes have been handed after them.
+    bool lend_all(std::span<const uint8_t> bytes, std::string& error);
+    // How much the pipe to its stdin holds.
+    size_t pipe_bytes() const { return pipe_bytes_; }
 
     // Ends its input and waits for it. The text is empty when it exited with code 0, otherwise
     // it says how it ended, or that its end could not be known.
@@ -41,6 +46,7 @@ class ChildProcess {
   private:
     pid_t pid_ = -1;
     int input_ = -1;
+    size_t pipe_bytes_ = 0;
     int output_file_ = -1;
     int error_file_ = -1;
 };

@@ -2,9 +2,20 @@
 #include "host/record/timed_yuv_stream.hpp"
 
 namespace retrace {
+namespace {
 
-TimedYuvStream::TimedYuvStream(int width, int height)
-    : picture_(width, height), nut_(width, height, kVgaTicksPerFrame, kVgaTicksPerSecond) {}
+// A buffer is written again only after the pictures in all the others have passed: the
+// queued ones, then enough to fill what the reader may still hold.
+int buffers_for(int width, int height, size_t held_bytes, int queued) {
+    const size_t frame_bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3 / 2;
+    return 1 + queued + static_cast<int>((held_bytes + frame_bytes - 1) / frame_bytes);
+}
+
+}  // namespace
+
+TimedYuvStream::TimedYuvStream(int width, int height, size_t held_bytes, int queued)
+    : picture_(width, height, buffers_for(width, height, held_bytes, queued)),
+      nut_(width, height, kVgaTicksPerFrame, kVgaTicksPerSecond) {}
 
 TimedFrame TimedYuvStream::timed(uint32_t index) {
     last_index_ = index;

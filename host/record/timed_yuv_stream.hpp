@@ -24,12 +24,15 @@ struct TimedFrame {
 
 class TimedYuvStream {
   public:
-    TimedYuvStream(int width, int height);
+    // Every picture stays unchanged through the next `queued` pictures, which may wait to be
+    // handed on, and then until `held_bytes` more bytes of pictures have followed it: what a
+    // pipe that refers to our pages may hold before the reader takes it.
+    TimedYuvStream(int width, int height, size_t held_bytes, int queued);
 
     std::span<const uint8_t> opening() const { return nut_.opening(); }
 
     // Frame `index` (counted from 0, its time in frames): nothing when it shows the
-    // picture of the frame before. The spans stay valid until the next call.
+    // picture of the frame before. The header stays valid until the next call.
     std::optional<TimedFrame> frame(uint32_t index, const IndexedFrame& frame);
 
     // After `frames` frames: the picture last sent once more at the time of the last frame,

@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kShownErrorLines = 5;
+// Frames made ahead while ffmpeg reads: enough to ride over a slower frame such as the text's.
+constexpr int kFramesAhead = 2;
 
 enum class Container { kNone, kMp4, kMatroska };
 
@@ -156,6 +158,7 @@ std::string find_tool(const std::string& name, const std::string& path) {
 
 void VideoRecorder::abandon() {
     if (!is_open()) return;
+    feeder_.reset();
     ffmpeg_.finish();
     remove_partial();
 }
@@ -169,11 +172,6 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     const Container container = container_of(path);
     scaler_.reset();
     timed_.reset();
-    if (container == Container::kMatroska) {
-        scaler_.emplace(width, height);
-    } else {
-        timed_.emplace(width, height);
-    }
     frames_ = 0;
     try {
         ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height), partial_->descriptor());
@@ -181,7 +179,13 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
         remove_partial();
         throw;
     }
-    if (timed_) send(1, timed_->opening());
+    if (container == Container::kMatroska) {
+        scaler_.emplace(width, height);
+    } else {
+        timed_.emplace(width, height, ffmpeg_.pipe_bytes(), kFramesAhead);
+        send(1, timed_->opening());
+        feeder_.emplace(ffmpeg_, kFramesAhead);
+    }
 }
 
 void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes) {
@@ -192,8 +196,10 @@ void VideoRecorder::send(uint32_t frame, std::span<const uint8_t> bytes) {
 }
 
 void VideoRecorder::send(uint32_t frame, const TimedFrame& timed) {
-    send(frame, timed.header);
-    send(frame, timed.picture);
+    std::string error;
+    if (!feeder_->hand(frame, timed.header, timed.picture, error)) {
+        fail("ffmpeg took no more frames " + error);
+    }
 }
 
 void VideoRecorder::write_frame(const IndexedFrame& frame) {
@@ -210,6 +216,9 @@ void VideoRecorder::finish() {
     // The last frame goes out even when it repeats, so the video lasts the whole run.
     if (timed_) {
         if (const auto last = timed_->closing(frames_)) send(frames_, *last);
+        std::string error;
+        if (!feeder_->drain(error)) fail("ffmpeg took no more frames " + error);
+        feeder_.reset();
     }
     const std::string ended = ffmpeg_.finish();
     if (!ended.empty()) fail("ffmpeg " + ended + " after " + std::to_string(frames_) + " frames");
@@ -245,6 +254,7 @@ void VideoRecorder::verify_packets() {
 }
 
 void VideoRecorder::fail(const std::string& what) {
+    feeder_.reset();
     std::string message = "recording '" + path_ + "' failed: " + what;
     if (ffmpeg_.running()) {
         const std::string ended = ffmpeg_.finish();

@@ -8,6 +8,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/pipe_feeder.hpp"
 #include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
 
@@ -57,6 +58,7 @@ class VideoRecorder {
     std::optional<FrameScaler> scaler_;    // .mkv: rgb24, every frame
     std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;
+    std::optional<PipeFeeder> feeder_;  // .mp4: the pictures lent from a thread of its own
     uint32_t frames_ = 0;
 };
 

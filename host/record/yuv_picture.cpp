@@ -27,11 +27,12 @@ YuvColour yuv_of(uint8_t red, uint8_t green, uint8_t blue) {
             static_cast<uint16_t>(std::lround(cr * 64.0))};
 }
 
-YuvPicture::YuvPicture(int width, int height)
+YuvPicture::YuvPicture(int width, int height, int buffers)
     : width_(width),
       height_(height),
       area_(content_area(width, height)),
-      planes_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3 / 2),
+      frame_bytes_(static_cast<size_t>(width) * static_cast<size_t>(height) * 3 / 2),
+      buffers_(frame_bytes_ * static_cast<size_t>(buffers)),
       source_column_(static_cast<size_t>(width), 0) {
     for (ColourRow& row : rows_) {
         row.luma.resize(kMaxFrameWidth + 1);
@@ -66,22 +67,29 @@ void YuvPicture::build_row(const IndexedFrame& frame, int source_y, ColourRow& r
         std::fill(cb.begin(), cb.begin() + border + 1, black.cb64);
         std::fill(cr.begin(), cr.begin() + border + 1, black.cr64);
     } else {
+        // Byte stores may alias anything: the loops work through local pointers, or every
+        // store would make the compiler fetch the buffers' addresses again.
         const uint8_t* source = &frame.pixels[static_cast<size_t>(source_y * frame.width)];
+        const YuvColour* colours = colours_.data();
+        uint8_t* luma = row.luma.data();
         for (size_t x = 0; x < border; ++x) {
-            const YuvColour& colour = colours_[source[x]];
-            row.luma[x] = colour.y;
+            const YuvColour colour = colours[source[x]];
+            luma[x] = colour.y;
             cb[x] = colour.cb64;
             cr[x] = colour.cr64;
         }
-        row.luma[border] = black.y;
+        luma[border] = black.y;
         cb[border] = black.cb64;
         cr[border] = black.cr64;
     }
+    const uint16_t* columns = source_column_.data();
+    uint16_t* cb_pairs = row.cb_pairs.data();
+    uint16_t* cr_pairs = row.cr_pairs.data();
     for (size_t pair = 0; pair < row.cb_pairs.size(); ++pair) {
-        const uint16_t left = source_column_[2 * pair];
-        const uint16_t right = source_column_[2 * pair + 1];
-        row.cb_pairs[pair] = static_cast<uint16_t>(cb[left] + cb[right]);
-        row.cr_pairs[pair] = static_cast<uint16_t>(cr[left] + cr[right]);
+        const uint16_t left = columns[2 * pair];
+        const uint16_t right = columns[2 * pair + 1];
+        cb_pairs[pair] = static_cast<uint16_t>(cb[left] + cb[right]);
+        cr_pairs[pair] = static_cast<uint16_t>(cr[left] + cr[right]);
     }
     row.source_y = source_y;
 }
@@ -104,10 +112,13 @@ std::span<const uint8_t> YuvPicture::convert(const IndexedFrame& frame) {
         row.source_y = -2;
     const size_t luma_stride = static_cast<size_t>(width_);
     const size_t chroma_stride = luma_stride / 2;
-    uint8_t* luma = planes_.data();
+    const std::span<uint8_t> planes = std::span(buffers_).subspan(next_buffer_, frame_bytes_);
+    next_buffer_ = (next_buffer_ + frame_bytes_) % buffers_.size();
+    uint8_t* luma = planes.data();
     uint8_t* cb = luma + luma_stride * static_cast<size_t>(height_);
     uint8_t* cr = cb + chroma_stride * static_cast<size_t>(height_ / 2);
 
+    const uint16_t* columns = source_column_.data();
     int previous_row = -2;
     std::pair<int, int> previous_pair{-2, -2};
     for (int y = 0; y < height_; y += 2) {
@@ -123,8 +134,9 @@ std::span<const uint8_t> YuvPicture::convert(const IndexedFrame& frame) {
             if (row->source_y == previous_row) {
                 std::memcpy(luma, luma - luma_stride, luma_stride);
             } else {
+                const uint8_t* source = row->luma.data();
                 for (size_t x = 0; x < luma_stride; ++x)
-                    luma[x] = row->luma[source_column_[x]];
+                    luma[x] = source[columns[x]];
                 previous_row = row->source_y;
             }
             luma += luma_stride;
@@ -134,16 +146,20 @@ std::span<const uint8_t> YuvPicture::convert(const IndexedFrame& frame) {
             std::memcpy(cb, cb - chroma_stride, chroma_stride);
             std::memcpy(cr, cr - chroma_stride, chroma_stride);
         } else {
+            const uint16_t* upper_cb = upper.cb_pairs.data();
+            const uint16_t* lower_cb = lower.cb_pairs.data();
+            const uint16_t* upper_cr = upper.cr_pairs.data();
+            const uint16_t* lower_cr = lower.cr_pairs.data();
             for (size_t x = 0; x < chroma_stride; ++x) {
-                cb[x] = average_of_four(uint32_t{upper.cb_pairs[x]} + lower.cb_pairs[x]);
-                cr[x] = average_of_four(uint32_t{upper.cr_pairs[x]} + lower.cr_pairs[x]);
+                cb[x] = average_of_four(uint32_t{upper_cb[x]} + lower_cb[x]);
+                cr[x] = average_of_four(uint32_t{upper_cr[x]} + lower_cr[x]);
             }
             previous_pair = pair;
         }
         cb += chroma_stride;
         cr += chroma_stride;
     }
-    return planes_;
+    return planes;
 }
 
 }  // namespace retrace

@@ -28,13 +28,14 @@ inline uint8_t average_of_four(uint32_t sum64) {
 
 class YuvPicture {
   public:
-    // `width` and `height` are even, as 4:2:0 needs.
-    YuvPicture(int width, int height);
+    // `width` and `height` are even, as 4:2:0 needs. Each conversion writes into the next of
+    // `buffers` buffers in turn.
+    YuvPicture(int width, int height, int buffers = 1);
 
     // The frame scaled exactly as FrameScaler scales it (the same content area and source
     // pixel for every output pixel), each pixel's colour looked up by its DAC entry, then
     // chroma averaged over 2×2 pixels. Y, Cb, Cr planes one after another; the result stays
-    // valid until the next call.
+    // unchanged through the next `buffers - 1` calls.
     std::span<const uint8_t> convert(const IndexedFrame& frame);
 
   private:
@@ -58,7 +59,9 @@ class YuvPicture {
     int width_;
     int height_;
     ContentArea area_;
-    std::vector<uint8_t> planes_;
+    size_t frame_bytes_;
+    std::vector<uint8_t> buffers_;
+    size_t next_buffer_ = 0;
     std::vector<uint16_t> source_column_;  // per output column; the source width outside
     int mapped_width_ = 0;
     ColourRow rows_[2];
