@@ -76,7 +76,9 @@ TEST(CommandLineTest, AFolderTheUserCannotWriteTakesNoFile) {
     const std::vector<std::vector<std::string>> cases = {
         {"--headless", "--key", "3:01", "--shot", "1", "--shot-dir", "locked"},
         {"--headless", "--key", "3:01", "--frame-crc", "locked/crc.txt"},
+#ifdef RETRACE_HAS_RECORDER
         {"--headless", "--key", "3:01", "--record", "locked/run.mkv"},
+#endif
     };
     for (const auto& arguments : cases) {
         const auto result = testing::run_retrace_unprivileged(arguments, dir.path());

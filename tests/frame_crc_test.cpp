@@ -124,6 +124,12 @@ TEST(FrameCrcTest, CoversEveryVisibleColourBitAndNothingBeyondThePicture) {
 }
 
 TEST(FrameCrcTest, AFailedRunLeavesTheOldListAndAFullDeviceIsAnError) {
+    const auto full = run_retrace({"--headless", "--key", "5:01", "--frame-crc", "/dev/full"});
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "retrace: cannot write '/dev/full': No space left on device\n");
+#ifndef RETRACE_HAS_RECORDER
+    GTEST_SKIP() << "the failing run below needs the recorder";
+#endif
     TempDir dir;
     TempDir bin;
     std::ofstream(dir.path() / "crc.txt") << "the user's list\n";
@@ -137,10 +143,6 @@ TEST(FrameCrcTest, AFailedRunLeavesTheOldListAndAFullDeviceIsAnError) {
     EXPECT_EQ(failed.exit_code, 1) << failed.err;
     EXPECT_EQ(read_file(dir.path() / "crc.txt"), "the user's list\n");
     EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
-
-    const auto full = run_retrace({"--headless", "--key", "5:01", "--frame-crc", "/dev/full"});
-    EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "retrace: cannot write '/dev/full': No space left on device\n");
 }
 
 }  // namespace
