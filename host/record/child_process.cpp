@@ -128,16 +128,12 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     // A signal between the start and the watch would leave the child running on its own.
-    sigset_t interrupting;
-    sigset_t previous_mask;
-    sigemptyset(&interrupting);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&interrupting, signal);
-    sigprocmask(SIG_BLOCK, &interrupting, &previous_mask);
-    const int failure =
-        posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
-    if (failure == 0) watch_child(pid_);
-    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    int failure = 0;
+    {
+        const HoldEndingSignals hold;
+        failure = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+        if (failure == 0) watch_child(pid_);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[0]);
