@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # A whole real-time run in the window under Xvfb: wall time against the retrace grid, the
-# process's CPU share, and the spread of the intervals between retraces.
+# process's CPU share, and the spread of the intervals between retraces. Then the same
+# presents replayed by retrace_window_floor (one store per updated pixel, nothing else): the
+# share no window of that size could go below on this machine.
 # Usage: bench/window_run.sh [path to retrace, default build/release/retrace] [extra options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=${1:-build/release/retrace}
 shift || true
 [ -x "$binary" ] || { echo "no $binary: build the release preset first" >&2; exit 1; }
+floor=$(dirname "$binary")/retrace_window_floor
+[ -x "$floor" ] || { echo "no $floor: build the release preset with Google Benchmark" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb (tools/install_deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -22,8 +26,11 @@ DISPLAY=$display /usr/bin/time -f "%e %U %S" -o "$work/time" \
     >/dev/null 2>"$work/stderr"
 frames=$(sed -n 's/^frames=\([0-9]*\).*/\1/p' "$work/stderr")
 read -r wall user kernel <"$work/time"
+DISPLAY=$display /usr/bin/time -f "%e %U %S" -o "$work/floor_time" "$floor" "$work/frames" >/dev/null
+read -r floor_wall floor_user floor_kernel <"$work/floor_time"
 
-awk -v limit=1 -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" '
+awk -v limit=1 -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$kernel" \
+    -v floor_wall="$floor_wall" -v floor_user="$floor_user" -v floor_kernel="$floor_kernel" '
     /^#/ { next }
     {
         retrace = $2
@@ -45,6 +52,9 @@ awk -v limit=1 -v frames="$frames" -v wall="$wall" -v user="$user" -v kernel="$k
         share = 100 * (user + kernel) / wall
         printf "cpu %.2f s user + %.2f s system = %.1f %% of the wall time\n", user, kernel, share
         printf "share of one core against the limit of %.0f %%: %.2f\n", limit, share / limit
+        floor_share = 100 * (floor_user + floor_kernel) / floor_wall
+        printf "floor (the same presents, one store per pixel): %.2f s = %.1f %% of the wall time\n", floor_user + floor_kernel, floor_share
+        printf "window against the floor: %.2fx; the floor against the limit: %.2f\n", share / floor_share, floor_share / limit
         printf "interval mean %.4f ms (grid %.4f), sd %.3f ms, min %.3f, max %.3f, %d longer than 1.5 periods\n", mean, period, sqrt(squares / count - mean * mean), min, max, late
     }' "$work/frames"
 # The 99th percentile of the intervals, and how far it lies from the grid.

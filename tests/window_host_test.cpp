@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -254,6 +255,49 @@ TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
     // Catching up would hand over the three missed retraces at once. A busy machine may wake
     // the host late once, so one short interval is no burst.
     EXPECT_LE(back_to_back, 1);
+}
+
+void one_cell_then_every_cell(VirtualPc& pc) {
+    for (int frame = 1; frame <= 8; ++frame) {
+        if (frame == 3) {
+            pc.text().write(0, '#');
+            pc.text().write(1, 0x4E);
+        }
+        if (frame == 6) pc.text().clear('%', 0x1F);
+        wait_retrace(pc);
+    }
+}
+
+TEST_F(WindowHostTest, FrameTimesGiveTheAreaEachPresentUpdated) {
+    Options options;
+    options.exit_at_end = true;
+    options.frame_times_file = "times.txt";
+    ASSERT_EQ(run_in_window(options, one_cell_then_every_cell), 0);
+    const auto rows = read_rows(directory() / "times.txt");
+    ASSERT_EQ(rows.size(), 8u);
+    const auto area_of = [&](size_t frame) {
+        const auto& row = rows[frame - 1];
+        EXPECT_EQ(row.size(), 7u) << "frame " << frame << " was drawn";
+        std::array<int, 4> area{};
+        for (size_t i = 0; i < area.size() && 3 + i < row.size(); ++i)
+            area[i] = std::stoi(row[3 + i]);
+        return area;
+    };
+    // Every cell changed: the whole picture. One cell: a corner of it, a cell wide.
+    const auto whole = area_of(6);
+    const auto cell = area_of(3);
+    EXPECT_GT(whole[2], 0);
+    EXPECT_GT(whole[3], 0);
+    EXPECT_EQ(cell[0], whole[0]);
+    EXPECT_EQ(cell[1], whole[1]);
+    EXPECT_GT(cell[2], 0);
+    EXPECT_LE(cell[2], whole[2] / 8);
+    EXPECT_LE(cell[3], whole[3] / 8);
+    for (const auto& row : rows) {
+        if (row.size() == 3) {
+            EXPECT_EQ(row[2], "-") << "a frame not drawn has no area";
+        }
+    }
 }
 
 void failing_after_frames(VirtualPc& pc) {

@@ -152,7 +152,8 @@ class Parser {
               });
         flag("--exit-at-end", o.exit_at_end,
              "do not keep the final DOS screen open after the program ends");
-        value("--frame-times", "FILE", "write when each real-time retrace began and was presented",
+        value("--frame-times", "FILE",
+              "write when each real-time retrace began and was presented, and what it updated",
               [&o](const std::string& v) {
                   o.frame_times_file = not_empty("--frame-times needs a file name", v);
               });

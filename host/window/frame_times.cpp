@@ -21,24 +21,30 @@ FrameTimes::FrameTimes(const std::string& path) {
     entries_.reserve(kReservedEntries);
 }
 
-void FrameTimes::record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented) {
-    if (file_) entries_.push_back({frame, retrace, presented});
+void FrameTimes::record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented,
+                        const WrittenArea& updated) {
+    if (file_) entries_.push_back({frame, retrace, presented, updated});
 }
 
 void FrameTimes::write() {
     if (!file_) return;
-    if (!entries_.empty()) file_->write("# frame retrace_ms presented_ms\n");
+    if (!entries_.empty()) {
+        file_->write("# frame retrace_ms presented_ms left top width height\n");
+    }
     const Nanoseconds origin = entries_.empty() ? 0 : entries_.front().retrace;
     for (const Entry& entry : entries_) {
-        char line[96];
+        char line[128];
         int length = std::snprintf(line, sizeof line, "%u %.3f ", entry.frame,
                                    milliseconds_between(origin, entry.retrace));
         if (entry.presented == 0) {
             length +=
                 std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "-\n");
         } else {
-            length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length),
-                                    "%.3f\n", milliseconds_between(origin, entry.presented));
+            const WrittenArea& area = entry.updated;
+            length +=
+                std::snprintf(line + length, sizeof line - static_cast<size_t>(length),
+                              "%.3f %d %d %d %d\n", milliseconds_between(origin, entry.presented),
+                              area.left, area.top, area.right - area.left, area.bottom - area.top);
         }
         file_->write(std::string_view(line, static_cast<size_t>(length)));
     }

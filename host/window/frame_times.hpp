@@ -8,6 +8,7 @@
 
 #include "host/output/safe_file.hpp"
 #include "host/window/real_time_clock.hpp"
+#include "host/window/sharp_scaler.hpp"
 
 namespace retrace {
 
@@ -17,11 +18,14 @@ class FrameTimes {
     // Throws HostError.
     explicit FrameTimes(const std::string& path);
 
-    // `presented` is 0 for a frame that equalled the one on screen and was not drawn again.
-    void record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented);
+    // `presented` is 0 for a frame that equalled the one on screen and was not drawn again;
+    // `updated` is the window area that present wrote.
+    void record(uint32_t frame, Nanoseconds retrace, Nanoseconds presented,
+                const WrittenArea& updated);
     // One line per retrace: frame, retrace and present in ms since the first real-time
-    // retrace ("-" for a frame not drawn again). Written once, at the end of a run that
-    // succeeded, replacing a file of that name only then. Throws HostError.
+    // retrace, then the updated area's left, top, width and height ("-" alone for a frame
+    // not drawn again). Written once, at the end of a run that succeeded, replacing a file of
+    // that name only then. Throws HostError.
     void write();
 
   private:
@@ -29,6 +33,7 @@ class FrameTimes {
         uint32_t frame;
         Nanoseconds retrace;
         Nanoseconds presented;
+        WrittenArea updated;
     };
     std::optional<SafeFile> file_;
     std::vector<Entry> entries_;

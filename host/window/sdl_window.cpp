@@ -123,9 +123,10 @@ const PixelColours& SdlWindow::colours_for(const SDL_PixelFormat& format,
     return mapped_colours_;
 }
 
-bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay) {
+WrittenArea SdlWindow::present(const IndexedFrame& frame, bool always,
+                               const OverlayFacts* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
+    if (!surface) return {};
     const PixelColours& colours = colours_for(*surface->format, frame.palette);
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(surface->w, surface->h);
@@ -152,18 +153,21 @@ bool SdlWindow::present(const IndexedFrame& frame, bool always, const OverlayFac
                                 .blue_shift = format.Bshift});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    WrittenArea updated{0, 0, surface->w, surface->h};
     if (needs_redraw_ || always || overlay) {
         SDL_UpdateWindowSurface(window_);
     } else if (written.empty()) {
-        return false;
+        return {};
     } else {
-        const SDL_Rect changed{area.x + written.left, area.y + written.top,
-                               written.right - written.left, written.bottom - written.top};
+        updated = {area.x + written.left, area.y + written.top, area.x + written.right,
+                   area.y + written.bottom};
+        const SDL_Rect changed{updated.left, updated.top, updated.right - updated.left,
+                               updated.bottom - updated.top};
         SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
     // The overlay covers parts of the picture and the margins: the next picture is drawn whole.
     needs_redraw_ = overlay != nullptr;
-    return true;
+    return updated;
 }
 
 void SdlWindow::wait_for_event(int milliseconds) {

@@ -51,10 +51,12 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Draws the frame and presents it. Unless `always`, a frame equal to the one on screen
-    // is not drawn again (the window keeps it) until the window needs a redraw: false then.
-    // With `overlay`, study mode's facts are drawn over the scaled picture.
-    bool present(const IndexedFrame& frame, bool always, const OverlayFacts* overlay = nullptr);
+    // Draws the frame and presents it; returns the window pixels it updated. Unless
+    // `always`, a frame equal to the one on screen is not drawn again (the window keeps it)
+    // until the window needs a redraw: empty then. With `overlay`, study mode's facts are
+    // drawn over the scaled picture.
+    WrittenArea present(const IndexedFrame& frame, bool always,
+                        const OverlayFacts* overlay = nullptr);
     // Handles the pending desktop events. Codes for the keyboard port are appended to
     // `codes` in order; Alt+Enter and F12 are the host's and never reach it.
     WindowInput pump(std::vector<uint8_t>& codes);

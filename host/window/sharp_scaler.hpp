@@ -33,7 +33,7 @@ inline uint32_t blend_pixels(uint32_t a, uint32_t b, uint32_t weight) {
     return (low & 0x00FF00FFu) | (high & 0x00FF00FFu) << 8;
 }
 
-// The output pixels [left, right) × [top, bottom) that a rescale wrote; empty when none.
+// The pixels [left, right) × [top, bottom) that were written; empty when none.
 struct WrittenArea {
     int left = 0;
     int top = 0;

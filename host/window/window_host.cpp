@@ -50,11 +50,12 @@ void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
     const Nanoseconds retrace = monotonic_now();
     scanner_.scan(pc, *frame_);
     note_facts(pc, frame);
-    const bool drawn = window_.present(*frame_, pacer_.presents_every_frame(),
-                                       study_.controller().overlay_shown() ? &facts_ : nullptr);
-    const Nanoseconds presented = drawn ? monotonic_now() : 0;
-    if (drawn) pacer_.presented(presented);
-    if (!program_ended_) frame_times_.record(frame, retrace, presented);
+    const WrittenArea updated =
+        window_.present(*frame_, pacer_.presents_every_frame(),
+                        study_.controller().overlay_shown() ? &facts_ : nullptr);
+    const Nanoseconds presented = updated.empty() ? 0 : monotonic_now();
+    if (!updated.empty()) pacer_.presented(presented);
+    if (!program_ended_) frame_times_.record(frame, retrace, presented, updated);
 }
 
 void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
