@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "host/window/screen_fit.hpp"
 
@@ -44,18 +45,29 @@ void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, u
         out[i] = static_cast<uint8_t>((a[i] * keep + b[i] * along) >> 8);
 }
 
+// Four pixels in one vector register, for the compiler's own vector code on any target.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+
+// Four pixels each `kTimes` times: vector `kPart` of the 4 × kTimes written holds pixels
+// (4·kPart + i) / kTimes.
+template <size_t kTimes, size_t... kPart>
+void repeat_four(FourPixels four, uint32_t* to, std::index_sequence<kPart...>) {
+    (..., [&] {
+        const FourPixels part =
+            __builtin_shufflevector(four, four, (4 * kPart) / kTimes, (4 * kPart + 1) / kTimes,
+                                    (4 * kPart + 2) / kTimes, (4 * kPart + 3) / kTimes);
+        std::memcpy(to + 4 * kPart, &part, sizeof part);
+    }());
+}
+
 template <size_t kTimes>
 void repeat_pixels(const uint32_t* row, size_t pixels, uint32_t* to) {
-    // From three up, four source pixels at a time are assembled and stored in one go: whole
-    // vector stores in place of one store per output pixel.
+    // Four source pixels at a time become kTimes whole vector stores, shuffled in registers.
     size_t x = 0;
-    for (; kTimes > 2 && x + 4 <= pixels; x += 4, to += 4 * kTimes) {
-        uint32_t block[4 * kTimes];
-        for (size_t i = 0; i < 4; ++i) {
-            for (size_t t = 0; t < kTimes; ++t)
-                block[i * kTimes + t] = row[x + i];
-        }
-        std::memcpy(to, block, sizeof block);
+    for (; x + 4 <= pixels; x += 4, to += 4 * kTimes) {
+        FourPixels four;
+        std::memcpy(&four, row + x, sizeof four);
+        repeat_four<kTimes>(four, to, std::make_index_sequence<kTimes>{});
     }
     for (; x < pixels; ++x, to += kTimes)
         std::fill_n(to, kTimes, row[x]);
