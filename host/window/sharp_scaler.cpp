@@ -1,4 +1,5 @@
-// Tap planning and the two passes of the sharp scaler: across each source row, then down.
+// Tap planning and the sharp scaler's passes: each output row blends at most two source rows,
+// each scaled across once as it is reached.
 #include "host/window/sharp_scaler.hpp"
 
 #include <algorithm>
@@ -147,10 +148,15 @@ void SharpScaler::replan(int source_width, int source_height, int width, int hei
     // output, which gives the same bytes.
     repeats_across_ = source_width > 0 && width % source_width == 0;
     wide_width_ = static_cast<size_t>(repeats_across_ ? source_width : width);
-    wide_rows_.assign(static_cast<size_t>(source_height) * wide_width_, 0);
-    blended_row_.assign(static_cast<size_t>(std::max(source_width, width)), 0);
+    for (LitRow& lit : lit_rows_)
+        lit.pixels.assign(wide_width_, 0);
+    colour_row_.assign(static_cast<size_t>(source_width), 0);
+    blended_row_.assign(wide_width_, 0);
     source_.assign(static_cast<size_t>(source_width) * static_cast<size_t>(source_height), 0);
     changed_.assign(static_cast<size_t>(source_height), 0);
+    const auto blocks =
+        static_cast<int>((static_cast<size_t>(source_width) + kBlockPixels - 1) / kBlockPixels);
+    every_block_ = blocks >= 64 ? ~ChangedBlocks{0} : (ChangedBlocks{1} << blocks) - 1;
     // The taps only move right, and so do the last columns they read.
     first_reader_.assign(static_cast<size_t>(source_width) + 1, width);
     end_reader_.assign(static_cast<size_t>(source_width) + 1, 0);
@@ -176,16 +182,15 @@ ColumnSpan SharpScaler::wide_columns(ColumnSpan source) const {
 }
 
 void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& colours, int y,
-                               ColumnSpan source) {
+                               ColumnSpan source, uint32_t* wide) {
     const uint8_t* in = &frame.pixels[static_cast<size_t>(y * frame.width)];
-    uint32_t* wide = &wide_rows_[static_cast<size_t>(y) * wide_width_];
     if (repeats_across_) {
         for (int x = source.first; x < source.end; ++x)
             wide[x] = colours[in[x]];
         return;
     }
     // Each source pixel is looked up once; the columns written read one neighbour at most.
-    uint32_t* lit = blended_row_.data();
+    uint32_t* lit = colour_row_.data();
     const int lit_end = std::min(source.end + 1, frame.width);
     for (int x = std::max(source.first - 1, 0); x < lit_end; ++x)
         lit[x] = colours[in[x]];
@@ -200,34 +205,79 @@ void SharpScaler::scale_across(const IndexedFrame& frame, const PixelColours& co
     }
 }
 
-void SharpScaler::scale_down(uint32_t* out, int pitch, int y, ColumnSpan wide) {
-    const AxisTap tap = rows_[static_cast<size_t>(y)];
-    const uint32_t* upper = &wide_rows_[tap.first * wide_width_];
-    uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
+const uint32_t* SharpScaler::lit_row(const IndexedFrame& frame, const PixelColours& colours, int y,
+                                     ChangedBlocks read) {
+    // An output row reads rows y and y + 1 at most, so by parity the two never share a slot.
+    LitRow& lit = lit_rows_[static_cast<size_t>(y) & 1u];
+    if (lit.row != y || lit.read != read) {
+        lit.row = y;
+        lit.read = read;
+        for_each_run(read, frame.width, [&](ColumnSpan span) {
+            scale_across(frame, colours, y, span, lit.pixels.data());
+        });
+    }
+    return lit.pixels.data();
+}
+
+void SharpScaler::write_row(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
+                            ColumnSpan wide, uint32_t* line) {
     const auto first = static_cast<size_t>(wide.first);
     const auto count = static_cast<size_t>(wide.end - wide.first);
     if (!repeats_across_) {
-        if (tap.weight == 0) {
+        if (weight == 0) {
             std::memcpy(line + first, upper + first, count * sizeof(uint32_t));
         } else {
-            blend_rows(upper + first, upper + wide_width_ + first, tap.weight, line + first, count);
+            blend_rows(upper + first, lower + first, weight, line + first, count);
         }
         return;
     }
-    const size_t times = static_cast<size_t>(width_) / wide_width_;
-    // Rows are written in order, so a row like the one above is copied from it.
-    if (y > 0 && rows_[static_cast<size_t>(y - 1)] == tap) {
-        std::memcpy(line + first * times, line - pitch + first * times,
-                    count * times * sizeof(uint32_t));
-        return;
-    }
     const uint32_t* row = upper;
-    if (tap.weight != 0) {
-        blend_rows(upper + first, upper + wide_width_ + first, tap.weight,
-                   blended_row_.data() + first, count);
+    if (weight != 0) {
+        blend_rows(upper + first, lower + first, weight, blended_row_.data() + first, count);
         row = blended_row_.data();
     }
+    const size_t times = static_cast<size_t>(width_) / wide_width_;
     repeat_pixels(row + first, count, times, line + first * times);
+}
+
+WrittenArea SharpScaler::scale_down(const IndexedFrame& frame, const PixelColours& colours,
+                                    uint32_t* out, int pitch) {
+    for (LitRow& lit : lit_rows_)
+        lit.row = -1;
+    const int times = repeats_across_ ? width_ / source_width_ : 1;
+    WrittenArea written{width_, height_, 0, height_};
+    // The row above, when written: rows are written in order, so one that reads the same is
+    // copied from it.
+    AxisTap above_tap;
+    ChangedBlocks above_read = 0;
+    for (int y = 0; y < height_; ++y) {
+        const AxisTap tap = rows_[static_cast<size_t>(y)];
+        ChangedBlocks read = changed_[tap.first];
+        if (tap.weight != 0) read |= changed_[tap.first + 1u];
+        const bool like_above = read == above_read && tap == above_tap;
+        above_tap = tap;
+        above_read = read;
+        if (read == 0) continue;
+        uint32_t* line = out + static_cast<ptrdiff_t>(y) * pitch;
+        const uint32_t* upper = like_above ? nullptr : lit_row(frame, colours, tap.first, read);
+        const uint32_t* lower =
+            like_above || tap.weight == 0 ? nullptr : lit_row(frame, colours, tap.first + 1, read);
+        for_each_run(read, source_width_, [&](ColumnSpan span) {
+            const ColumnSpan wide = wide_columns(span);
+            if (like_above) {
+                std::memcpy(
+                    line + wide.first * times, line - pitch + wide.first * times,
+                    static_cast<size_t>((wide.end - wide.first) * times) * sizeof(uint32_t));
+            } else {
+                write_row(upper, lower, tap.weight, wide, line);
+            }
+            written.left = std::min(written.left, wide.first * times);
+            written.right = std::max(written.right, wide.end * times);
+        });
+        if (written.empty()) written.top = y;
+        written.bottom = y + 1;
+    }
+    return written.empty() ? WrittenArea{} : written;
 }
 
 void SharpScaler::keep_source(const IndexedFrame& frame, const PixelColours& colours) {
@@ -243,12 +293,8 @@ void SharpScaler::scale(const IndexedFrame& frame, const PixelColours& colours, 
         height != height_) {
         replan(frame.width, frame.height, width, height);
     }
-    const ColumnSpan whole_row{0, frame.width};
-    for (int y = 0; y < frame.height; ++y)
-        scale_across(frame, colours, y, whole_row);
-    const ColumnSpan whole_wide = wide_columns(whole_row);
-    for (int y = 0; y < height; ++y)
-        scale_down(out, pitch, y, whole_wide);
+    std::fill(changed_.begin(), changed_.end(), every_block_);
+    scale_down(frame, colours, out, pitch);
     keep_source(frame, colours);
 }
 
@@ -279,26 +325,9 @@ WrittenArea SharpScaler::rescale(const IndexedFrame& frame, const PixelColours& 
             std::memcpy(&source_[start + static_cast<size_t>(span.first)],
                         &frame.pixels[start + static_cast<size_t>(span.first)],
                         static_cast<size_t>(span.end - span.first));
-            scale_across(frame, colours, y, span);
         });
     }
-    const int times = repeats_across_ ? width / frame.width : 1;
-    WrittenArea written{width, height, 0, height};
-    for (int y = 0; y < height; ++y) {
-        const AxisTap tap = rows_[static_cast<size_t>(y)];
-        ChangedBlocks read = changed_[tap.first];
-        if (tap.weight != 0) read |= changed_[tap.first + 1u];
-        if (read == 0) continue;
-        for_each_run(read, frame.width, [&](ColumnSpan span) {
-            const ColumnSpan wide = wide_columns(span);
-            scale_down(out, pitch, y, wide);
-            written.left = std::min(written.left, wide.first * times);
-            written.right = std::max(written.right, wide.end * times);
-        });
-        if (written.empty()) written.top = y;
-        written.bottom = y + 1;
-    }
-    return written.empty() ? WrittenArea{} : written;
+    return scale_down(frame, colours, out, pitch);
 }
 
 }  // namespace retrace

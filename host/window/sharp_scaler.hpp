@@ -70,11 +70,25 @@ class SharpScaler {
                         int pitch, int width, int height);
 
   private:
+    // One source row in colours at the wide width, for the columns that the blocks in
+    // `read` reach.
+    struct LitRow {
+        int row = -1;
+        ChangedBlocks read = 0;
+        std::vector<uint32_t> pixels;
+    };
+
     void replan(int source_width, int source_height, int width, int height);
     void scale_across(const IndexedFrame& frame, const PixelColours& colours, int y,
-                      ColumnSpan source);
+                      ColumnSpan source, uint32_t* wide);
     ColumnSpan wide_columns(ColumnSpan source) const;
-    void scale_down(uint32_t* out, int pitch, int y, ColumnSpan wide);
+    const uint32_t* lit_row(const IndexedFrame& frame, const PixelColours& colours, int y,
+                            ChangedBlocks read);
+    void write_row(const uint32_t* upper, const uint32_t* lower, uint32_t weight, ColumnSpan wide,
+                   uint32_t* line);
+    // Writes every output row that reads a block in changed_; returns what it wrote.
+    WrittenArea scale_down(const IndexedFrame& frame, const PixelColours& colours, uint32_t* out,
+                           int pitch);
     void keep_source(const IndexedFrame& frame, const PixelColours& colours);
 
     int source_width_ = 0;
@@ -89,14 +103,15 @@ class SharpScaler {
     std::vector<int> end_reader_;
     bool repeats_across_ = false;
     size_t wide_width_ = 0;
-    std::vector<uint32_t> wide_rows_;    // each source row in colours, scaled across unless
-                                         // the columns only repeat pixels
-    std::vector<uint32_t> blended_row_;  // one row on its way
+    std::array<LitRow, 2> lit_rows_;     // the last two source rows an output row read
+    std::vector<uint32_t> colour_row_;   // a source row in colours, on its way across
+    std::vector<uint32_t> blended_row_;  // two rows blended, on their way to the repeat
     // What the last scale was made from, to find the rows a rescale must redo.
     std::vector<uint8_t> source_;
     PixelColours colours_{};
     bool scaled_ = false;
-    std::vector<ChangedBlocks> changed_;  // per source row, in a rescale
+    std::vector<ChangedBlocks> changed_;  // per source row, the blocks to scale down
+    ChangedBlocks every_block_ = 0;
 };
 
 }  // namespace retrace
