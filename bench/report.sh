@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every speed and memory figure against its limit, measured side by side in one run on this machine.
 # usage: bench/report.sh [BUILD_DIR]   (default build/release; build the release preset first)
-# The window row needs Xvfb and takes a whole real-time run (about 65 s).
+# The window rows need Xvfb and take two whole real-time runs (about 130 s): the program and its floor.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -31,6 +31,8 @@ bench/process_run.sh "$build"
 if command -v Xvfb >/dev/null; then
     bench/window_run.sh "$build/retrace" | awk '
         /^cpu / { sub(/.*= /, ""); sub(/ %.*/, ""); printf "window, share of one core                   %6.2f %%  limit 1 %%\n", $0 }
+        /^floor / { sub(/.*= /, ""); sub(/ %.*/, ""); printf "window floor, its presents alone            %6.2f %%  (one store per pixel: no window goes lower)\n", $0 }
+        /^window against the floor/ { sub(/.*floor: /, ""); sub(/x;.*/, ""); printf "window against its floor                    %6.2fx\n", $0 }
         /^interval p99/ { printf "window, retrace interval p99 off the grid   %6.3f ms limit 0.25 ms\n", $8 }
         /longer than/ { for (i = 1; i <= NF; i++) if ($i == "longer") missed = $(i - 1)
                         printf "window, retraces missed                     %6d    limit 0\n", missed }'
