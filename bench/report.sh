@@ -31,7 +31,7 @@ bench/process_run.sh "$build"
 if command -v Xvfb >/dev/null; then
     bench/window_run.sh "$build/retrace" | awk '
         /^cpu / { sub(/.*= /, ""); sub(/ %.*/, ""); printf "window, share of one core                   %6.2f %%  limit 1 %%\n", $0 }
-        /^floor / { sub(/.*= /, ""); sub(/ %.*/, ""); printf "window floor, its presents alone            %6.2f %%  (one store per pixel: no window goes lower)\n", $0 }
+        /^floor / { sub(/.*= /, ""); sub(/ %.*/, ""); printf "window floor, its presents alone            %6.2f %%  (the same SDL updates, one store per pixel)\n", $0 }
         /^window against the floor/ { sub(/.*floor: /, ""); sub(/x;.*/, ""); printf "window against its floor                    %6.2fx\n", $0 }
         /^interval p99/ { printf "window, retrace interval p99 off the grid   %6.3f ms limit 0.25 ms\n", $8 }
         /longer than/ { for (i = 1; i <= NF; i++) if ($i == "longer") missed = $(i - 1)

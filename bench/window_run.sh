@@ -2,7 +2,7 @@
 # A whole real-time run in the window under Xvfb: wall time against the retrace grid, the
 # process's CPU share, and the spread of the intervals between retraces. Then the same
 # presents replayed by retrace_window_floor (one store per updated pixel, nothing else): the
-# share no window of that size could go below on this machine.
+# share below which no window presenting through SDL's surface at that size goes here.
 # Usage: bench/window_run.sh [path to retrace, default build/release/retrace] [extra options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
