@@ -5,15 +5,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/window/real_time_clock.hpp"
+#include "host/window/retrace_pacer.hpp"
 
 namespace {
 
@@ -22,38 +23,21 @@ struct Update {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-// The adapter's retrace period, 1007/14368 ms, as a fraction of nanoseconds.
-constexpr int64_t kPeriodNumerator = 14'368'000'000;
-constexpr int64_t kPeriodDenominator = 1007;
-
 bool read_updates(const char* path, std::vector<Update>& updates) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        std::string frame, retrace, presented;
-        fields >> frame >> retrace >> presented;
+        std::string frame, retrace_ms, presented_ms;
+        fields >> frame >> retrace_ms >> presented_ms;
         Update update;
-        update.drawn = presented != "-";
+        update.drawn = presented_ms != "-";
         if (update.drawn && !(fields >> update.left >> update.top >> update.width >> update.height))
             return false;
         updates.push_back(update);
     }
     return !updates.empty() && in.eof();
-}
-
-int64_t now_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
-
-void sleep_until(int64_t deadline) {
-    const timespec until{static_cast<time_t>(deadline / 1'000'000'000),
-                         static_cast<long>(deadline % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
 }
 
 }  // namespace
@@ -80,18 +64,17 @@ int main(int argc, char** argv) {
     SDL_Window* window =
         SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!surface || surface->w < width || surface->h < height) {
-        std::fprintf(stderr, "retrace_window_floor: no %dx%d window: %s\n", width, height,
-                     SDL_GetError());
+    if (!surface || surface->w < width || surface->h < height ||
+        surface->format->BytesPerPixel != 4) {
+        std::fprintf(stderr, "retrace_window_floor: no %dx%d window of 32-bit pixels: %s\n", width,
+                     height, SDL_GetError());
         return 1;
     }
-    const int64_t origin = now_ns();
+    // Paced by the window's own pacer, so the grid and its wake-ups are the window's.
+    retrace::RetracePacer pacer(retrace::RefreshPacing::kVga, 0);
     int presents = 0;
     for (size_t index = 0; index < updates.size(); ++index) {
-        const auto whole = static_cast<int64_t>(index + 1) / kPeriodDenominator;
-        const auto rest = static_cast<int64_t>(index + 1) % kPeriodDenominator;
-        sleep_until(origin + whole * kPeriodNumerator +
-                    rest * kPeriodNumerator / kPeriodDenominator);
+        retrace::sleep_until(pacer.deadline(retrace::monotonic_now()));
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
