@@ -10,7 +10,7 @@ binary=${1:-build/release/retrace}
 shift || true
 [ -x "$binary" ] || { echo "no $binary: build the release preset first" >&2; exit 1; }
 floor=$(dirname "$binary")/retrace_window_floor
-[ -x "$floor" ] || { echo "no $floor: build the release preset with Google Benchmark" >&2; exit 1; }
+[ -x "$floor" ] || { echo "no $floor: build the release preset" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb (tools/install_deps.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
