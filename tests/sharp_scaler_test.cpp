@@ -231,8 +231,17 @@ TEST(SharpScalerTest, EverySizeMatchesAcrossThenDownPixelByPixel) {
         int source_width, source_height, width, height;
     };
     const Size sizes[] = {
-        {320, 200, 960, 720}, {320, 200, 1000, 750}, {720, 400, 960, 720},   {720, 400, 1440, 1080},
-        {720, 400, 640, 480}, {320, 200, 1280, 960}, {320, 200, 2240, 1680},
+        {320, 200, 960, 720},
+        {320, 200, 1000, 750},
+        {720, 400, 960, 720},
+        {720, 400, 1440, 1080},
+        {720, 400, 640, 480},
+        {320, 200, 1280, 960},
+        {320, 200, 2240, 1680},
+        // Each whole multiple the window repeats pixels by has a loop of its own.
+        {320, 200, 640, 480},
+        {320, 200, 1600, 1200},
+        {320, 200, 1920, 1440},
     };
     for (const Size& size : sizes) {
         SCOPED_TRACE(std::to_string(size.source_width) + " to " + std::to_string(size.width));
