@@ -1,4 +1,4 @@
-// retrace page: URL parameters, the canvas at device-pixel size, keys, fullscreen and the picture.
+// retrace page: URL parameters, the canvas on whole device pixels, keys, fullscreen and the picture.
 (function () {
   'use strict';
 
@@ -114,21 +114,41 @@
   }
   Module.retracePage = page;
 
-  // The canvas holds one pixel per device pixel, so the picture stays sharp on HiDPI screens.
-  function fitCanvas(width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // The fewest device pixels that make a whole number of CSS pixels: 1 at ratio 1, 2 at 2, 3 at
+  // 1.5 or 3, 21 at 2.625; 0 where no small number does.
+  function wholeStep(ratio) {
+    for (var pixels = 1; pixels <= 100; ++pixels) {
+      if (Math.abs(pixels / ratio - Math.round(pixels / ratio)) < 1e-6) return pixels;
+    }
+    return 0;
+  }
+
+  // The canvas's size and place are chosen in device pixels, in steps that are whole CSS pixels,
+  // so any browser lays it out exactly and shows it pixel for pixel, its sharpness resting on no
+  // layout rounding. It covers the stage but for less than a step; the picture is drawn in it by
+  // the window's rule.
+  function fitCanvas() {
+    var ratio = window.devicePixelRatio || 1;
+    var box = stage.getBoundingClientRect();
+    var step = wholeStep(ratio);
+    var css = step === 0 ? 1 / ratio : Math.round(step / ratio);  // CSS px of one step
+    step = step || 1;
+    // The small slack absorbs float error in a box that is a whole number of steps.
+    var across = Math.max(1, Math.floor(box.width * ratio / step + 1e-6));
+    var down = Math.max(1, Math.floor(box.height * ratio / step + 1e-6));
+    canvas.style.left = Math.floor((box.width / css - across) / 2) * css + 'px';
+    canvas.style.top = Math.floor((box.height / css - down) / 2) * css + 'px';
+    canvas.style.width = across * css + 'px';
+    canvas.style.height = down * css + 'px';
+    if (canvas.width !== across * step || canvas.height !== down * step) {
+      canvas.width = across * step;
+      canvas.height = down * step;
     }
   }
-  if (typeof ResizeObserver !== 'undefined') {
-    new ResizeObserver(function (entries) {
-      var box = entries[entries.length - 1].contentRect;
-      fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
-    }).observe(canvas);
-  }
-  var rect = canvas.getBoundingClientRect();
-  fitCanvas(Math.round(rect.width * devicePixelRatio), Math.round(rect.height * devicePixelRatio));
+  if (typeof ResizeObserver !== 'undefined') new ResizeObserver(fitCanvas).observe(stage);
+  // Zooming changes devicePixelRatio, which a resize of the stage's CSS box need not show.
+  window.addEventListener('resize', fitCanvas);
+  fitCanvas();
 
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) page.wasHidden = true;

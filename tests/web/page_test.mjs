@@ -1,40 +1,19 @@
 // The page in headless Chromium: exact frames, the canvas at device pixels, Escape, bad parameters.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve, sep } from 'node:path';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { parseArgs } from 'node:util';
 import assert from 'node:assert/strict';
 import { launchChromium } from './headless_chromium.mjs';
+import { TIME, checks, firstDifference, nativeShot, openPage as openSized, serveSite, testArguments,
+         waitForFrame } from './page_site.mjs';
 
-const { values: args } = parseArgs({
-  options: { site: { type: 'string' }, native: { type: 'string' },
-             chromium: { type: 'string', default: '/usr/bin/chromium' } },
-});
-const site = resolve(args.site);
-if (!existsSync(join(site, 'index.html'))) {
-  console.error(`no page in ${site}: build it first with cmake --build --preset web`);
-  process.exit(1);
-}
-const TIME = '21:04:33.10';
-
-// A static server of the site alone, as any plain host would serve it.
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = createServer((request, response) => {
-  const path = resolve(site, '.' + decodeURIComponent(new URL(request.url, 'http://x').pathname));
-  if (!path.startsWith(site + sep) || !existsSync(path) || !statSync(path).isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
-  createReadStream(path).pipe(response);
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
+const args = testArguments();
+const site = args.site;
+const { origin, close } = await serveSite(site);
 const browser = await launchChromium(args.chromium);
+const { check, finish } = checks();
 
 // The page's run, whose only keys were Escape, ends as the native program given the same
 // keys at the same frames: the same --stats line and the DOS text once, however often the run
@@ -51,48 +30,8 @@ async function expectTheNativeRunOfItsEscapes(page) {
   assert.equal(run.output, native.stdout.toString());
 }
 
-const failures = [];
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${error.stack || error}`);
-  }
-}
-
-// The canvas is made `width` × `height` device pixels, whatever room the bar below takes.
-async function openPage(query, width = 1600, height = 1200, scale = 2, url = `${origin}/index.html`) {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  await page.setViewport({ width: width / scale, height: height / scale, deviceScaleFactor: scale });
-  await page.bringToFront();
-  await page.goto(`${url}${query}`);
-  const room = await page.evaluate(() => document.getElementById('stage').clientHeight);
-  await page.setViewport({ width: width / scale, height: (2 * height / scale) - room,
-                           deviceScaleFactor: scale });
-  return page;
-}
-
-async function waitForFrame(page, frame) {
-  await page.waitForFunction((f) => window.retrace && window.retrace.shown === f,
-                             { timeout: 60000 }, frame);
-}
-
-// The native program's shot of `frame`, as RGB.
-function nativeShot(frame, directory) {
-  const png = join(directory, `frame-${String(frame).padStart(5, '0')}.png`);
-  const size = execFileSync('identify', ['-format', '%w %h', png]).toString().split(' ').map(Number);
-  return { width: size[0], height: size[1], rgb: execFileSync('convert', [png, 'rgb:-']) };
-}
-
-function firstDifference(rgba, rgb) {
-  for (let p = 0, q = 0; q < rgb.length; p += 4, q += 3) {
-    if (rgba[p] !== rgb[q] || rgba[p + 1] !== rgb[q + 1] || rgba[p + 2] !== rgb[q + 2]) return q / 3;
-  }
-  return -1;
+function openPage(query, width, height, scale, url = `${origin}/index.html`) {
+  return openSized(browser, `${url}${query}`, width, height, scale);
 }
 
 // The canvas against the window's picture of a mode 13h frame: every pixel a 5×6 block.
@@ -322,9 +261,6 @@ await check('a bad URL parameter is shown and nothing runs', async () => {
 });
 
 await browser.close();
-server.close();
+close();
 rmSync(shots, { recursive: true, force: true });
-if (failures.length) {
-  console.log(`${failures.length} failed: ${failures.join('; ')}`);
-  process.exit(1);
-}
+finish();

@@ -1,0 +1,75 @@
+// The canvas shown pixel for pixel: at each devicePixelRatio and an odd viewport, the page's
+// screenshot over the canvas's box equals the canvas's own pixels.
+import assert from 'node:assert/strict';
+import { launchChromium } from './headless_chromium.mjs';
+import { TIME, checks, serveSite, testArguments, waitForFrame } from './page_site.mjs';
+
+const args = testArguments();
+const { origin, close } = await serveSite(args.site);
+const browser = await launchChromium(args.chromium);
+const { check, finish } = checks();
+
+// Where the canvas lies in device pixels, and the stage it covers.
+function placement() {
+  const ratio = devicePixelRatio;
+  const canvas = document.getElementById('screen');
+  const box = canvas.getBoundingClientRect();
+  const stage = document.getElementById('stage').getBoundingClientRect();
+  const edges = [box.left, box.top, box.right, box.bottom].map((v) => v * ratio);
+  return {
+    edges, size: [canvas.width, canvas.height],
+    stage: [stage.width * ratio, stage.height * ratio],
+  };
+}
+
+// Pixels of the screenshot inside the canvas's box that differ from the canvas's own.
+async function differingPixels(page, screenshot, [left, top]) {
+  return page.evaluate(async (base64, left, top) => {
+    const canvas = document.getElementById('screen');
+    const ownPixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const shot = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+    const scratch = new OffscreenCanvas(shot.width, shot.height);
+    scratch.getContext('2d').drawImage(shot, 0, 0);
+    const shown = scratch.getContext('2d').getImageData(left, top, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let p = 0; p < shown.length; p += 4) {
+      if (shown[p] !== ownPixels[p] || shown[p + 1] !== ownPixels[p + 1] ||
+          shown[p + 2] !== ownPixels[p + 2]) ++differing;
+    }
+    return differing;
+  }, screenshot, left, top);
+}
+
+// A text frame (720×400, scaled with blending) and a mode 13h frame, in turn.
+const FRAMES = [150, 1500];
+const RATIOS = [1, 1.25, 1.5, 2, 2.625, 3];
+
+await check('the canvas is shown pixel for pixel at every devicePixelRatio in a 1111x777 viewport', async () => {
+  for (const [n, ratio] of RATIOS.entries()) {
+    const frame = FRAMES[n % FRAMES.length];
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1111, height: 777, deviceScaleFactor: ratio });
+    await page.goto(`${origin}/index.html?time=${TIME}&stop-at=${frame}`);
+    // The bar under the canvas takes a fraction of a pixel whatever fonts this machine has.
+    await page.addStyleTag({ content: '#bar { box-sizing: border-box; height: 63.5625px; }' });
+    await waitForFrame(page, frame);
+    // The held frame is drawn again at the new size on the next animation frame; one more, and
+    // it is on screen.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const at = await page.evaluate(placement);
+    const name = `devicePixelRatio ${ratio}: ${JSON.stringify(at)}`;
+    // Its edges on whole device pixels, its CSS box exactly its pixels, and the stage covered
+    // but for a thin strip (at most 20 device pixels, at ratio 2.625).
+    for (const edge of at.edges) assert.ok(Math.abs(edge - Math.round(edge)) < 1e-3, name);
+    const [left, top, right, bottom] = at.edges.map(Math.round);
+    assert.deepEqual([right - left, bottom - top], at.size, name);
+    at.size.forEach((size, axis) => assert.ok(size <= at.stage[axis] && size > at.stage[axis] - 21, name));
+    const screenshot = await page.screenshot({ encoding: 'base64' });
+    assert.equal(await differingPixels(page, screenshot, [left, top]), 0, name);
+    await page.close();
+  }
+});
+
+await browser.close();
+close();
+finish();
