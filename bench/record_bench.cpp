@@ -65,7 +65,7 @@ void BM_RecordWholeRunMp4(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        Recording recording(options.record_file, options.record_width, options.record_height);
+        Recording recording(options);
         FrameOutput* outputs[] = {&recording};
         run_headless(run_settings(options, false), demo_main, outputs);
         frames = recording.frames_written();

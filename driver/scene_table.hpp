@@ -76,6 +76,16 @@ constexpr std::optional<uint32_t> first_frame_of(std::string_view scene) {
     return std::nullopt;
 }
 
+// The last frame of `scene` in a run without Escape; empty for a name that is no scene.
+constexpr std::optional<uint32_t> last_frame_of(std::string_view scene) {
+    uint32_t last = 0;
+    for (const SceneLength& length : kScenes) {
+        last += length.frames;
+        if (length.name == scene) return last;
+    }
+    return std::nullopt;
+}
+
 // Frames of a whole run without Escape.
 inline constexpr uint32_t kFramesOfWholeRun = [] {
     uint32_t total = 0;

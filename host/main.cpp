@@ -60,8 +60,7 @@ static int run(int argc, char** argv) {
 #ifdef RETRACE_HAS_RECORDER
     std::unique_ptr<Recording> recording;
     if (!options.record_file.empty()) {
-        recording = std::make_unique<Recording>(options.record_file, options.record_width,
-                                                options.record_height);
+        recording = std::make_unique<Recording>(options);
         outputs.push_back(recording.get());
     }
 #else

@@ -118,10 +118,11 @@ TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
         if (line.rfind("  -", 0) == 0) options.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     const std::vector<std::string> expected = {
-        "--headless",   "--time",     "--key",     "--keys",        "--shot",
-        "--shot-dir",   "--stats",    "--record",  "--record-size", "--scale",
-        "--fullscreen", "--start-at", "--refresh", "--exit-at-end", "--frame-times",
-        "--frame-crc",  "--keys-out", "--study",   "-h,--help",     "--version"};
+        "--headless",    "--time",        "--key",        "--keys",        "--shot",
+        "--shot-dir",    "--stats",       "--record",     "--record-size", "--from",
+        "--to",          "--scale",       "--fullscreen", "--start-at",    "--refresh",
+        "--exit-at-end", "--frame-times", "--frame-crc",  "--keys-out",    "--study",
+        "-h,--help",     "--version"};
     EXPECT_EQ(options, expected);
     EXPECT_NE(help.find("opening title_1 title_2"), std::string::npos) << "the scene names";
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "host/core/frame_scaler.hpp"
 #include "host/record/child_process.hpp"
 #include "platform/scan_out.hpp"
 #include "png_reader.hpp"
@@ -108,6 +111,30 @@ inline std::unique_ptr<IndexedFrame> frame_of_shot(const std::filesystem::path& 
             frame->palette[i * 3 + c] = static_cast<uint8_t>(png.palette[i][c] >> 2);
     }
     return frame;
+}
+
+// The decoded frames `frames` (numbered as the run counts them, the video starting at `first`)
+// equal the shots in `dir` scaled to `width` × `height`.
+inline void expect_frames_match_shots(const TempDir& dir, const std::string& file,
+                                      const std::vector<int>& frames, int width, int height,
+                                      int first = 1) {
+    std::vector<int> indices;
+    for (const int frame : frames)
+        indices.push_back(frame - first);
+    const auto decoded =
+        decode_frames(dir.path() / file, indices, static_cast<size_t>(width * height * 3));
+    ASSERT_EQ(decoded.size(), frames.size());
+    FrameScaler scaler(width, height);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frames[i]);
+        const auto shot = frame_of_shot(dir.path() / name);
+        ASSERT_TRUE(shot) << name;
+        const auto expected = scaler.scale(*shot);
+        EXPECT_TRUE(
+            std::equal(expected.begin(), expected.end(), decoded[i].begin(), decoded[i].end()))
+            << "frame " << frames[i] << " differs from its shot";
+    }
 }
 
 }  // namespace retrace::testing

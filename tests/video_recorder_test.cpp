@@ -44,28 +44,6 @@ testing::ProcessResult record(const TempDir& dir, const std::string& file, uint3
     return run_retrace(arguments, dir.path());
 }
 
-// The decoded frames `frames` (numbered as the run counts them) equal the shots scaled.
-void expect_frames_match_shots(const TempDir& dir, const std::string& file,
-                               const std::vector<int>& frames, int width, int height) {
-    std::vector<int> indices;
-    for (const int frame : frames)
-        indices.push_back(frame - 1);
-    const auto decoded =
-        testing::decode_frames(dir.path() / file, indices, static_cast<size_t>(width * height * 3));
-    ASSERT_EQ(decoded.size(), frames.size());
-    FrameScaler scaler(width, height);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", frames[i]);
-        const auto shot = testing::frame_of_shot(dir.path() / name);
-        ASSERT_TRUE(shot) << name;
-        const auto expected = scaler.scale(*shot);
-        EXPECT_TRUE(
-            std::equal(expected.begin(), expected.end(), decoded[i].begin(), decoded[i].end()))
-            << "frame " << frames[i] << " differs from its shot";
-    }
-}
-
 TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
@@ -80,7 +58,7 @@ TEST(VideoRecorderTest, LosslessVideoHoldsEveryFrameAtTheAdaptersRateExactly) {
     EXPECT_EQ(video.at("nb_read_frames"), "30") << "frames 1 to 30, not the screen before the run";
     // Matroska keeps times in milliseconds, close enough to tell 70.0863 from 70 or 70.086.
     EXPECT_NEAR(rate_of(video.at("r_frame_rate")), 25175000.0 / 359200.0, 2e-5);
-    expect_frames_match_shots(dir, "run.mkv", {1, 30}, 1600, 1200);
+    testing::expect_frames_match_shots(dir, "run.mkv", {1, 30}, 1600, 1200);
 
     // The first frame of the video is the program's, not the prompt before it.
     FrameScaler scaler(1600, 1200);
@@ -99,7 +77,7 @@ TEST(VideoRecorderTest, LosslessVideoFollowsTheModeChangeIntoGraphics) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const auto video = testing::probe_video(dir.path() / "titles.mkv");
     EXPECT_EQ(video.at("nb_read_frames"), "310");
-    expect_frames_match_shots(dir, "titles.mkv", {250, 303, 304, 310}, 400, 300);
+    testing::expect_frames_match_shots(dir, "titles.mkv", {250, 303, 304, 310}, 400, 300);
 }
 
 TEST(VideoRecorderTest, Mp4IsH264InYuv420pTaggedBt709LastingTheRunExactly) {

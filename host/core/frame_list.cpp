@@ -48,4 +48,11 @@ bool FrameList::contains(uint32_t frame) const {
     return false;
 }
 
+bool FrameList::lies_within(uint32_t first, uint32_t last) const {
+    for (const Range& range : ranges_) {
+        if (range.first < first || (last != 0 && range.last > last)) return false;
+    }
+    return true;
+}
+
 }  // namespace retrace

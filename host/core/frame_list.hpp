@@ -14,6 +14,8 @@ class FrameList {
     bool parse(const std::string& text);
     bool contains(uint32_t frame) const;
     bool empty() const { return !all_ && ranges_.empty(); }
+    // True when every frame listed lies in `first`..`last` (`last` 0: no end); "all" does.
+    bool lies_within(uint32_t first, uint32_t last) const;
 
   private:
     struct Range {

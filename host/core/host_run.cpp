@@ -42,6 +42,8 @@ class Host : public MachineHost {
         front_end_.retrace(pc, frame);
         if (ended_) return;
         capture(pc, frame);
+        // The clip is whole: the run ends here as the user's closing ends it.
+        if (frame == settings_.clip.last) throw RunClosed{};
         typed_.clear();
         front_end_.take_input(frame, typed_);
         for (const uint8_t code : typed_)
@@ -68,6 +70,12 @@ class Host : public MachineHost {
         front_end_.run_ended();
         if (memory_.ended) return;
         memory_.ended = true;
+        if (memory_.next_capture <= settings_.clip.first) {
+            throw HostError{"the run ended at frame " + std::to_string(pc.frames()) +
+                                ", before frame " + std::to_string(settings_.clip.first) +
+                                " of --from; nothing was written",
+                            kExitBadOptions};
+        }
         flush_program_output(settings_.stdout_is_terminal);
         for (FrameOutput* output : outputs_)
             output->finish();
@@ -81,7 +89,7 @@ class Host : public MachineHost {
 
   private:
     void capture(const VirtualPc& pc, uint32_t frame) {
-        if (frame < memory_.next_capture) return;
+        if (frame < memory_.next_capture || !settings_.clip.contains(frame)) return;
         memory_.next_capture = frame + 1;
         for (FrameOutput* output : outputs_)
             output->capture(pc, frame);
@@ -139,7 +147,8 @@ RunSettings run_settings(const Options& options, bool stdout_is_terminal) {
     return {.pinned_time = options.time,
             .keys = options.keys,
             .stats = options.stats,
-            .stdout_is_terminal = stdout_is_terminal};
+            .stdout_is_terminal = stdout_is_terminal,
+            .clip = options.clip};
 }
 
 int run_headless(const RunSettings& settings, ProgramEntry entry,

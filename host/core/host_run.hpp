@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/clip_range.hpp"
 #include "host/core/host_error.hpp"
 #include "host/core/key_schedule.hpp"
 #include "host/core/options.hpp"
@@ -73,6 +74,8 @@ struct RunSettings {
     KeySchedule keys;
     bool stats = false;
     bool stdout_is_terminal = false;
+    // The frames the outputs see; the run ends after the last.
+    ClipRange clip;
     // Where the final key timeline goes when the run is over; null for nowhere.
     KeysOutput* keys_out = nullptr;
 };

@@ -128,6 +128,8 @@ class Parser {
                           "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
                           v + "'");
               });
+        clip_end("--from", "first", false, o.clip.first);
+        clip_end("--to", "last", true, o.clip.last);
         value("--scale", "N", "initial window size, N times 320x240", [&o](const std::string& v) {
             if (!parse_int(v, o.scale) || o.scale < 1 || o.scale > 16)
                 refuse("--scale wants a whole number from 1 to 16, not '" + v + "'");
@@ -213,6 +215,22 @@ class Parser {
         for (const std::string& name : option->get_lnames())
             flags_.insert("--" + name);
     }
+    // --from and --to: a frame number or a scene, standing for its first or its last frame.
+    void clip_end(const std::string& name, const std::string& which, bool last, uint32_t& frame) {
+        value(name, "FRAME|SCENE",
+              "headless: the " + which +
+                  " frame --record, --frame-crc and --shot all take, "
+                  "a number or a scene's " +
+                  which + " frame",
+              [name, last, &frame](const std::string& v) {
+                  const std::optional<uint32_t> parsed = parse_clip_frame(v, last);
+                  if (!parsed)
+                      refuse(name + " wants a frame from 1 to " +
+                             std::to_string(kFramesOfWholeRun) + " or a scene name, not '" + v +
+                             "'");
+                  frame = *parsed;
+              });
+    }
     // Each value is checked as it is met, so the first mistake on the line is the one named.
     void value(const std::string& name, const std::string& placeholder,
                const std::string& description, std::function<void(const std::string&)> take) {
@@ -243,6 +261,22 @@ class Parser {
     std::set<std::string> flags_;
     std::set<std::string> values_;
 };
+
+// What is wrong with --from and --to beside the rest of the line; empty when nothing is.
+std::string clip_error(const Options& o) {
+    const ClipRange& clip = o.clip;
+    if (!clip.limited()) return {};
+    if (!o.headless) return "--from and --to are for --headless runs";
+    if (o.record_file.empty() && o.frame_crc_file.empty() && o.shots.empty())
+        return "--from and --to choose the frames of --record, --frame-crc or --shot; give one";
+    if (clip.last != 0 && clip.last < clip.first) {
+        return "--to (frame " + std::to_string(clip.last) + ") comes before --from (frame " +
+               std::to_string(clip.first) + ")";
+    }
+    if (!o.shots.lies_within(clip.first, clip.last))
+        return "--shot names frames outside --from and --to";
+    return {};
+}
 
 }  // namespace
 
@@ -286,6 +320,8 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
             "the window, not --headless";
     } else if (!o.headless && !o.frame_crc_file.empty()) {
         result.error = "--frame-crc is for --headless runs";
+    } else {
+        result.error = clip_error(o);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/clip_range.hpp"
 #include "host/core/frame_list.hpp"
 #include "host/core/key_schedule.hpp"
 #include "platform/machine_host.hpp"
@@ -23,6 +24,7 @@ struct Options {
     std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
+    ClipRange clip;  // --from and --to
     int record_width = 1600;
     int record_height = 1200;
     int scale = 0;  // 0: a size that fits the display

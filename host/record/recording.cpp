@@ -3,18 +3,20 @@
 
 #include <unistd.h>
 
-#include "driver/scene_table.hpp"
 #include "host/core/host_error.hpp"
 
 namespace retrace {
 
-Recording::Recording(std::string path, int width, int height)
-    : path_(std::move(path)), width_(width), height_(height) {}
+Recording::Recording(const Options& options)
+    : path_(options.record_file),
+      width_(options.record_width),
+      height_(options.record_height),
+      total_(options.clip.frames_of_whole_run()) {}
 
 void Recording::open() {
     if (path_.empty()) return;
     recorder_.open(path_, width_, height_);
-    progress_.emplace(kFramesOfWholeRun, isatty(STDERR_FILENO) != 0);
+    progress_.emplace(total_, isatty(STDERR_FILENO) != 0);
 }
 
 void Recording::capture(const VirtualPc& pc, uint32_t frame) {

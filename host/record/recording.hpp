@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/core/host_run.hpp"
+#include "host/core/options.hpp"
 #include "host/record/record_progress.hpp"
 #include "host/record/video_recorder.hpp"
 #include "platform/scan_out.hpp"
@@ -16,8 +17,8 @@ namespace retrace {
 
 class Recording : public FrameOutput {
   public:
-    // A video of `width` × `height` into `path`; an empty path records nothing.
-    Recording(std::string path, int width, int height);
+    // The video --record asks for, of the frames --from and --to choose; none without --record.
+    explicit Recording(const Options& options);
     // Starts ffmpeg; throws HostError before any frame runs.
     void open() override;
     bool active() const { return recorder_.is_open(); }
@@ -38,6 +39,7 @@ class Recording : public FrameOutput {
     std::string path_;
     int width_;
     int height_;
+    uint32_t total_;
     VideoRecorder recorder_;
     std::optional<RecordProgress> progress_;
     std::unique_ptr<IndexedFrame> picture_ = std::make_unique<IndexedFrame>();
