@@ -11,7 +11,10 @@
 #include "host/core/host_error.hpp"
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/output/interruption.hpp"
+#include "host/output/output_names.hpp"
+#include "host/output/standard_streams.hpp"
 #include "host/shots/frame_crc_list.hpp"
 #include "host/shots/shot_writer.hpp"
 #ifdef RETRACE_HAS_RECORDER
@@ -23,8 +26,9 @@
 
 namespace {
 
-int refuse(const char* what) {
-    std::fprintf(stderr, "retrace: %s\n", what);
+// A bad option's message is one line, whatever the value it quotes holds.
+int refuse(const std::string& what) {
+    std::fprintf(stderr, "retrace: %s\n", retrace::printable_text(what).c_str());
     return retrace::kExitBadOptions;
 }
 
@@ -33,7 +37,7 @@ int refuse(const char* what) {
 static int run(int argc, char** argv) {
     using namespace retrace;
     const OptionsResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) return refuse(parsed.error.c_str());
+    if (!parsed.error.empty()) return refuse(parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(usage_text().c_str(), stdout);
@@ -43,6 +47,7 @@ static int run(int argc, char** argv) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
+    if (const std::string clash = check_output_names(options); !clash.empty()) return refuse(clash);
 #ifndef RETRACE_HAS_WINDOW
     if (!options.headless)
         return refuse("this build has no window; use --headless (with --shot or --record)");
@@ -83,10 +88,11 @@ static int run(int argc, char** argv) {
 // The last catch: whatever escapes a run still unwinds, so its unfinished files are removed,
 // and ends in one line and exit code 1 rather than an abort.
 int main(int argc, char** argv) {
+    if (!retrace::open_closed_standard_streams()) return retrace::kExitEnvironment;
     try {
         return run(argc, argv);
     } catch (const retrace::HostError& error) {
-        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+        retrace::print_host_message(error.message);
         return error.exit_code;
     } catch (const std::bad_alloc&) {
         std::fputs("retrace: out of memory\n", stderr);

@@ -50,6 +50,7 @@ StormRun play(const KeySchedule& keys) {
     run.result = testing::run_on_fresh_pc(
         demo_main, keys, [&](VirtualPc& pc, uint32_t frame) { crcs.capture(pc, frame); });
     crcs.finish();
+    crcs.commit();
     run.crc_list = testing::read_file(path);
     return run;
 }

@@ -37,6 +37,8 @@ TEST(KeysOutFile, TheOldFileStaysUntilTheTimelineIsWrittenThenItIsReplaced) {
 
     KeysOutFile finished(path.string());
     finished.write(escape_at(40));
+    EXPECT_EQ(read_file(path), "3:01\n") << "written, it waits for the run's other files";
+    finished.commit();
     EXPECT_EQ(read_file(path), "40:01\n42:81\n");
     EXPECT_EQ(dir.entries(), 1u);
 }
@@ -49,6 +51,7 @@ TEST(KeysOutFile, ALinkAtTheNameIsReplacedNotWrittenThrough) {
     std::filesystem::create_symlink(target, dir.path() / "typed.txt");
     KeysOutFile file((dir.path() / "typed.txt").string());
     file.write(escape_at(5));
+    file.commit();
     EXPECT_EQ(read_file(target), "someone else's\n");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "typed.txt"));
     EXPECT_EQ(read_file(dir.path() / "typed.txt"), "5:01\n7:81\n");

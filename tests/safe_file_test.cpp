@@ -1,5 +1,6 @@
 // The safe output file: nothing of the user's touched until complete, no link followed.
 #include "host/output/safe_file.hpp"
+#include "host/output/temporary_list.hpp"
 
 #include <gtest/gtest.h>
 

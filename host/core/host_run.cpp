@@ -6,6 +6,7 @@
 
 #include "host/core/run_report.hpp"
 #include "host/core/scripted_keys.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/core/time_of_day.hpp"
 
 namespace retrace {
@@ -21,6 +22,7 @@ struct RunMemory {
     uint32_t next_capture = 0;    // the first frame the outputs have not seen
     size_t characters_shown = 0;  // of the program's console output
     bool ended = false;
+    std::string stats;  // --stats' line, printed once the files are in place
 };
 
 class Host : public MachineHost {
@@ -80,9 +82,7 @@ class Host : public MachineHost {
         for (FrameOutput* output : outputs_)
             output->finish();
         end_program_output(settings_.stdout_is_terminal);
-        for (const FrameOutput* output : outputs_)
-            output->report();
-        if (settings_.stats) print_stats(pc, code);
+        if (settings_.stats) memory_.stats = stats_line(pc, code);
     }
 
     bool ended() const { return ended_; }
@@ -130,15 +130,20 @@ int run_on_host(const RunSettings& settings, FrontEnd& front_end,
             } catch (const SeekTo&) {
             }
         }
-        try {
-            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
-        } catch (const HostError& error) {
-            return report_host_error(error);  // the outputs are whole and stay
-        }
+        if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
+        // Everything is finished and verified: only now does any file replace the user's.
+        for (FrameOutput* output : outputs)
+            output->commit();
+        if (settings.keys_out != nullptr) settings.keys_out->commit();
+        front_end.commit_files();
+        for (const FrameOutput* output : outputs)
+            output->report();
+        std::fputs(memory->stats.c_str(), stderr);
         return code;
     } catch (const HostError& error) {
         for (FrameOutput* output : outputs)
             output->abandon();
+        front_end.abandon_files();
         return report_host_error(error);
     }
 }
@@ -159,8 +164,20 @@ int run_headless(const RunSettings& settings, ProgramEntry entry,
 
 int report_host_error(const HostError& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+    print_host_message(error.message);
     return error.exit_code;
+}
+
+void print_host_message(std::string_view message) {
+    // Each line of the message made printable: a value it quotes cannot move the cursor.
+    std::string text = "retrace: ";
+    for (size_t start = 0; start <= message.size();) {
+        size_t end = message.find('\n', start);
+        if (end == std::string_view::npos) end = message.size();
+        text += printable_text(message.substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    std::fputs(text.c_str(), stderr);
 }
 
 }  // namespace retrace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/clip_range.hpp"
@@ -25,9 +26,12 @@ class FrameOutput {
     virtual void open() {}
     // Retrace `frame` begins (frame 0: the screen before the program starts).
     virtual void capture(const VirtualPc& pc, uint32_t frame) = 0;
-    // The run is over and its results are kept.
+    // The run is over and its results are kept: the files are finished and verified, each
+    // still in its temporary.
     virtual void finish() {}
-    // After the program's output: one line saying what was written where.
+    // Every output of the run is finished: the files are put in place.
+    virtual void commit() {}
+    // After the files are in place: one line saying what was written where.
     virtual void report() const {}
     // The run failed: nothing half-written is left behind.
     virtual void abandon() {}
@@ -60,13 +64,21 @@ class FrontEnd {
     virtual void run_ended() {}
     // After the end: whether the machine runs one more retrace for the user to see.
     virtual bool keep_showing() { return false; }
+    // The front end's own files, finished when the program ended, are put in place with the
+    // outputs once every one of them is finished.
+    virtual void commit_files() {}
+    // The run failed: its files are dropped.
+    virtual void abandon_files() {}
 };
 
 // Takes the run's final key timeline once the whole run is over. Throws HostError.
 class KeysOutput {
   public:
     virtual ~KeysOutput() = default;
+    // Writes the timeline, not yet in place.
     virtual void write(const KeySchedule& timeline) = 0;
+    // Puts it in place with the run's other files.
+    virtual void commit() = 0;
 };
 
 struct RunSettings {
@@ -86,7 +98,9 @@ RunSettings run_settings(const Options& options, bool stdout_is_terminal);
 
 // Boots a fresh machine, runs `entry` on `front_end` with `outputs`; returns the exit code.
 // A seek boots another: the outputs, the console and --stats see each frame and each
-// character once, and the time of day read first holds for every run.
+// character once, and the time of day read first holds for every run. The run's files are
+// committed together: all are finished and verified, then all put in place; when any fails,
+// none replaces anything and the exit code is the failure's.
 int run_on_host(const RunSettings& settings, FrontEnd& front_end,
                 std::span<FrameOutput* const> outputs, ProgramEntry entry);
 
@@ -97,5 +111,9 @@ int run_headless(const RunSettings& settings, ProgramEntry entry,
 // The one way a failure of the host reaches the user: the program's output first, then one
 // line on stderr. Returns the exit code to leave with.
 int report_host_error(const HostError& error);
+
+// "retrace: " and `message` on stderr, control characters escaped; a line break in it starts a
+// continuation line (the tool's own last words under a failure).
+void print_host_message(std::string_view message);
 
 }  // namespace retrace

@@ -21,6 +21,17 @@ class KeySchedule {
             [](uint32_t frame, const KeyEvent& other) { return frame < other.frame; });
         events_.insert(after, event);
     }
+    // Adds many at once in O(n log n), as if added one by one in their order: a timeline read
+    // from a file may come in any order.
+    void add_all(const std::vector<KeyEvent>& events) {
+        const auto by_frame = [](const KeyEvent& a, const KeyEvent& b) {
+            return a.frame < b.frame;
+        };
+        const auto middle = events_.insert(events_.end(), events.begin(), events.end());
+        std::stable_sort(middle, events_.end(), by_frame);
+        std::inplace_merge(events_.begin(), events_.begin() + (middle - events_.begin()),
+                           events_.end(), by_frame);
+    }
     // Forgets the events of frames after `frame`.
     void drop_after(uint32_t frame) {
         std::erase_if(events_, [frame](const KeyEvent& event) { return event.frame > frame; });

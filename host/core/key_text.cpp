@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "host/core/shown_value.hpp"
+
 namespace retrace {
 
 bool parse_key_event(std::string_view text, KeyEvent& event) {
@@ -34,7 +36,7 @@ std::string key_lines(const KeySchedule& schedule) {
 }
 
 std::string parse_key_lines(std::string_view text, KeySchedule& schedule) {
-    KeySchedule read = schedule;
+    std::vector<KeyEvent> read;
     size_t number = 0;
     while (!text.empty()) {
         ++number;
@@ -45,12 +47,12 @@ std::string parse_key_lines(std::string_view text, KeySchedule& schedule) {
         if (line.empty()) continue;
         KeyEvent event;
         if (!parse_key_event(line, event)) {
-            return "line " + std::to_string(number) + " wants FRAME:CODE such as 120:01, not '" +
-                   std::string(line) + "'";
+            return "line " + std::to_string(number) + " wants FRAME:CODE such as 120:01, not " +
+                   shown_value(line);
         }
-        read.add(event);
+        read.push_back(event);
     }
-    schedule = std::move(read);
+    schedule.add_all(read);
     return {};
 }
 

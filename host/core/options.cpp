@@ -6,14 +6,14 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 #include "driver/scene_table.hpp"
 #include "host/core/key_text.hpp"
+#include "host/core/keys_file.hpp"
+#include "host/core/shown_value.hpp"
 
 namespace retrace {
 namespace {
@@ -28,16 +28,6 @@ bool parse_two_digits(std::string_view text, int limit, uint8_t& value) {
     if (text.size() != 2 || !parse_int(text, number) || number < 0 || number > limit) return false;
     value = static_cast<uint8_t>(number);
     return true;
-}
-
-// The whole of a --keys file, or nothing when it cannot be read.
-std::optional<std::string> read_text_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
 }
 
 bool parse_size(std::string_view text, int& width, int& height) {
@@ -79,7 +69,8 @@ class Parser {
               "the DOS time of day the program reads (default: local time)",
               [&o](const std::string& v) {
                   DosTime time;
-                  if (!parse_time(v, time)) refuse("--time wants HH:MM:SS.hh, not '" + v + "'");
+                  if (!parse_time(v, time))
+                      refuse("--time wants HH:MM:SS.hh, not " + shown_value(v));
                   o.time = time;
               });
         value("--key", "FRAME:CODE",
@@ -87,22 +78,21 @@ class Parser {
               [&o](const std::string& v) {
                   KeyEvent event;
                   if (!parse_key_event(v, event))
-                      refuse("--key wants FRAME:CODE such as 120:01, not '" + v + "'");
+                      refuse("--key wants FRAME:CODE such as 120:01, not " + shown_value(v));
                   o.keys.add(event);
               });
         value("--keys", "FILE", "FRAME:CODE lines, each as if given by --key",
               [&o](const std::string& v) {
-                  const std::optional<std::string> text = read_text_file(v);
-                  if (!text) refuse("--keys cannot read '" + v + "'");
-                  if (const std::string error = parse_key_lines(*text, o.keys); !error.empty())
-                      refuse("--keys '" + v + "': " + error);
+                  if (const std::string error = read_keys_file(v, o.keys); !error.empty())
+                      refuse(error);
+                  o.keys_file = v;
               });
         value(
             "--shot", "LIST", "write frames as PNG: numbers and ranges (1,300-310) or all",
             [&o](const std::string& v) {
                 if (!o.shots.parse(v))
-                    refuse("--shot wants frame numbers and ranges such as 1,300-310 or all, not '" +
-                           v + "'");
+                    refuse("--shot wants frame numbers and ranges such as 1,300-310 or all, not " +
+                           shown_value(v));
             });
         value("--shot-dir", "DIR",
               "where shots go (default .), named frame-NNNNN.png, and F12 screenshots (default: "
@@ -117,29 +107,29 @@ class Parser {
                   if (!is_recordable_name(v)) {
                       refuse(
                           "--record wants a name ending in .mp4 (H.264) or .mkv (lossless "
-                          "FFV1), not '" +
-                          v + "'");
+                          "FFV1), not " +
+                          shown_value(v));
                   }
               });
-        value("--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
-              [&o](const std::string& v) {
-                  if (!parse_size(v, o.record_width, o.record_height))
-                      refuse(
-                          "--record-size wants WxH with even sizes from 16x16 to 7680x4320, not '" +
-                          v + "'");
-              });
+        value(
+            "--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
+            [&o](const std::string& v) {
+                if (!parse_size(v, o.record_width, o.record_height))
+                    refuse("--record-size wants WxH with even sizes from 16x16 to 7680x4320, not " +
+                           shown_value(v));
+            });
         clip_end("--from", "first", false, o.clip.first);
         clip_end("--to", "last", true, o.clip.last);
         value("--scale", "N", "initial window size, N times 320x240", [&o](const std::string& v) {
             if (!parse_int(v, o.scale) || o.scale < 1 || o.scale > 16)
-                refuse("--scale wants a whole number from 1 to 16, not '" + v + "'");
+                refuse("--scale wants a whole number from 1 to 16, not " + shown_value(v));
         });
         flag("--fullscreen", o.fullscreen, "start in fullscreen (Alt+Enter toggles it)");
         value("--start-at", "SCENE",
               "run unseen until SCENE (see below) begins, then play in real time",
               [&o](const std::string& v) {
                   if (!first_frame_of(v))
-                      refuse("--start-at wants a scene name (see --help), not '" + v + "'");
+                      refuse("--start-at wants a scene name (see --help), not " + shown_value(v));
                   o.start_at = v;
               });
         value("--refresh", "vga|display", "pace retraces at 70.086 Hz (default) or by the display",
@@ -149,7 +139,7 @@ class Parser {
                   } else if (v == "display") {
                       o.refresh = RefreshPacing::kDisplay;
                   } else {
-                      refuse("--refresh wants vga or display, not '" + v + "'");
+                      refuse("--refresh wants vga or display, not " + shown_value(v));
                   }
               });
         flag("--exit-at-end", o.exit_at_end,
@@ -199,7 +189,7 @@ class Parser {
             return error.what();
         }
         if (const auto extras = app_.remaining(); !extras.empty())
-            return "unknown option '" + extras.front() + "' (see --help)";
+            return "unknown option " + shown_value(extras.front()) + " (see --help)";
         return {};
     }
 
@@ -226,8 +216,8 @@ class Parser {
                   const std::optional<uint32_t> parsed = parse_clip_frame(v, last);
                   if (!parsed)
                       refuse(name + " wants a frame from 1 to " +
-                             std::to_string(kFramesOfWholeRun) + " or a scene name, not '" + v +
-                             "'");
+                             std::to_string(kFramesOfWholeRun) + " or a scene name, not " +
+                             shown_value(v));
                   frame = *parsed;
               });
     }

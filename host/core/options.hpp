@@ -20,6 +20,7 @@ struct Options {
     bool headless = false;
     std::optional<DosTime> time;
     KeySchedule keys;
+    std::string keys_file;  // --keys, an input no output may overwrite
     FrameList shots;
     std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;

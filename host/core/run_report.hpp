@@ -31,9 +31,12 @@ inline void end_program_output(bool stdout_is_terminal) {
     check_program_output();
 }
 
-inline void print_stats(const VirtualPc& pc, int exit_code) {
-    std::fprintf(stderr, "frames=%u polls=%llu exit=%d\n", pc.frames(),
-                 static_cast<unsigned long long>(pc.keyboard().reads()), exit_code);
+// --stats' line: frames waited, reads of port 60h, the exit code.
+inline std::string stats_line(const VirtualPc& pc, int exit_code) {
+    char line[96];
+    std::snprintf(line, sizeof line, "frames=%u polls=%llu exit=%d\n", pc.frames(),
+                  static_cast<unsigned long long>(pc.keyboard().reads()), exit_code);
+    return line;
 }
 
 }  // namespace retrace

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "host/output/safe_file.hpp"
+#include "host/output/temporary_list.hpp"
 
 namespace retrace {
 namespace {
@@ -16,6 +16,9 @@ constexpr int kChildSlots = 8;
 
 volatile std::sig_atomic_t children[kChildSlots] = {};
 struct sigaction previous[3] = {};
+// A signal ignored when the program started (nohup's SIGHUP, a background job's SIGINT) stays
+// ignored: the user asked for the run to outlive it.
+bool ignored_at_start[3] = {};
 
 void write_text(const char* text) {
     const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
@@ -45,18 +48,26 @@ void end_run(int signal) {
 }  // namespace
 
 EndCleanlyOnSignals::EndCleanlyOnSignals() {
+    // A reader gone and a file grown past the size limit are failed writes (EPIPE, EFBIG) that
+    // fail the run with a message and leave no file, rather than signals that end it unseen.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = end_run;
     sigemptyset(&action.sa_mask);
     for (const int signal : kSignals)
         sigaddset(&action.sa_mask, signal);
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &previous[i]);
+        ignored_at_start[i] = previous[i].sa_handler == SIG_IGN;
+        if (!ignored_at_start[i]) sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 EndCleanlyOnSignals::~EndCleanlyOnSignals() {
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &previous[i], nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (!ignored_at_start[i]) sigaction(kSignals[i], &previous[i], nullptr);
+    }
 }
 
 HoldEndingSignals::HoldEndingSignals() {

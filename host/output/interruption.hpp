@@ -9,7 +9,8 @@ namespace retrace {
 // While one lives, the three signals end the process at once, whatever it is doing (even
 // waiting for ffmpeg to finish a file): every child started is killed, every temporary removed,
 // one line goes to stderr and the exit code is 128 + the signal. Their earlier actions come
-// back when it goes.
+// back when it goes, and one ignored at the start stays ignored. SIGPIPE and SIGXFSZ are
+// ignored from then on, so that their writes fail as writes do.
 class EndCleanlyOnSignals {
   public:
     EndCleanlyOnSignals();

@@ -7,7 +7,7 @@ namespace retrace {
 
 void KeysOutFile::write(const KeySchedule& timeline) {
     file_.write(key_lines(timeline));
-    file_.commit();
+    file_.finish();
 }
 
 }  // namespace retrace

@@ -15,8 +15,10 @@ class KeysOutFile : public KeysOutput {
   public:
     // Throws HostError.
     explicit KeysOutFile(std::string path) : file_(std::move(path)) {}
-    // The timeline as FRAME:CODE lines, renamed over the path. Throws HostError.
+    // The timeline as FRAME:CODE lines, finished in the temporary. Throws HostError.
     void write(const KeySchedule& timeline) override;
+    // Renamed over the path. Throws HostError.
+    void commit() override { file_.commit(); }
 
   private:
     SafeFile file_;

@@ -7,47 +7,34 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "host/core/host_error.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/output/interruption.hpp"
+#include "host/output/system_reason.hpp"
+#include "host/output/temporary_list.hpp"
 
 namespace retrace {
 namespace {
 
 constexpr int kNameTries = 100;
 constexpr int kRandomLetters = 8;
-
-// Temporaries are kept where a signal handler can find them without allocating or locking.
-constexpr int kTemporarySlots = 16;
-constexpr size_t kSlotPathBytes = 4096;
-struct TemporarySlot {
-    volatile std::sig_atomic_t used = 0;
-    char path[kSlotPathBytes] = {};
-};
-TemporarySlot temporary_slots[kTemporarySlots];
+// The temporary of a name too long to carry: fixed length, so every legal name has one.
+constexpr char kShortStem[] = ".retrace-partial-";
 
 std::string fixed_temporary_name;
 
-void remember_temporary(const std::string& path) {
-    if (path.size() >= kSlotPathBytes) return;
-    for (TemporarySlot& slot : temporary_slots) {
-        if (slot.used) continue;
-        std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used = 1;
-        return;
-    }
-}
-
-void forget_temporary(const std::string& path) {
-    for (TemporarySlot& slot : temporary_slots) {
-        if (slot.used && path == slot.path) slot.used = 0;
-    }
-}
+// Read once, before any thread could change it: what a file made by the program is given.
+const mode_t kFileMode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}();
 
 std::string random_letters() {
     static constexpr char kLetters[] =
@@ -65,6 +52,14 @@ std::string random_letters() {
     return letters;
 }
 
+// ".NAME.partial-XXXXXXXX" tells the user whose it is; a name too long for that gets the fixed
+// ".retrace-partial-XXXXXXXX", as long as the longest name the system allows, or shorter.
+std::string temporary_stem(const std::string& name) {
+    std::string stem = "." + name + ".partial-";
+    if (stem.size() + kRandomLetters > NAME_MAX) stem = kShortStem;
+    return stem;
+}
+
 // Devices such as /dev/stdout may name a regular file the shell opened; they are written
 // where they point, never replaced.
 bool is_device_name(const std::string& path) {
@@ -76,19 +71,51 @@ std::string folder_of(const std::string& path) {
     return file.has_parent_path() ? file.parent_path().string() : std::string(".");
 }
 
+[[noreturn]] void refuse_write(const std::string& name, int error) {
+    throw HostError{"cannot write " + shown_value(name) + ": " + system_reason(error)};
+}
+
 }  // namespace
 
 void use_fixed_temporary_name_for_testing(const std::string& name) {
     fixed_temporary_name = name;
 }
 
-void remove_open_temporaries() {
-    for (TemporarySlot& slot : temporary_slots) {
-        if (slot.used) unlink(slot.path);
+FinishedFile::FinishedFile(FinishedFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::exchange(other.temporary_, std::string())),
+      entry_(std::exchange(other.entry_, nullptr)) {}
+
+FinishedFile& FinishedFile::operator=(FinishedFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        path_ = std::move(other.path_);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        entry_ = std::exchange(other.entry_, nullptr);
     }
+    return *this;
+}
+
+void FinishedFile::commit() {
+    if (temporary_.empty()) return;
+    if (rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        abandon();
+        refuse_write(path_, error);
+    }
+    forget_temporary(std::exchange(entry_, nullptr));
+    temporary_.clear();
+}
+
+void FinishedFile::abandon() {
+    if (temporary_.empty()) return;
+    unlink(temporary_.c_str());
+    forget_temporary(std::exchange(entry_, nullptr));
+    temporary_.clear();
 }
 
 SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
+    temporary_.path_ = path_;
     struct stat info {};
     if (stat(path_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) fail(path_, EISDIR);
@@ -98,24 +125,29 @@ SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
             return;
         }
     }
+    create_temporary();
+}
+
+void SafeFile::create_temporary() {
     const std::string folder = folder_of(path_);
-    std::string stem(1, '.');
-    stem.append(std::filesystem::path(path_).filename().string()).append(".partial-");
+    const std::string stem = temporary_stem(std::filesystem::path(path_).filename().string());
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string name = fixed_temporary_name.empty()
-                                     ? stem + random_letters()
-                                     : std::exchange(fixed_temporary_name, std::string());
+        const bool fixed = !fixed_temporary_name.empty();
+        const std::string name =
+            fixed ? std::exchange(fixed_temporary_name, std::string()) : stem + random_letters();
         const std::string candidate = (std::filesystem::path(folder) / name).string();
         // Created and listed as one step: a signal in between would leave the file behind.
         const HoldEndingSignals held;
         // O_EXCL: a file or link already under that name is refused, never followed.
-        fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd_ >= 0) {
-            temporary_ = candidate;
-            remember_temporary(temporary_);
+            temporary_.temporary_ = candidate;
+            temporary_.entry_ = remember_temporary(candidate);
+            // A child reopens it through /dev/fd, which a umask such as 0277 would refuse.
+            if (fchmod(fd_, 0600) != 0) fail(path_, errno);
             return;
         }
-        if (errno != EEXIST || name.find(stem) != 0) fail(path_, errno);
+        if (errno != EEXIST || fixed) fail(path_, errno);
     }
     fail(path_, EEXIST);
 }
@@ -128,16 +160,12 @@ void SafeFile::abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     buffered_ = 0;
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        forget_temporary(temporary_);
-        temporary_.clear();
-    }
+    temporary_.abandon();
 }
 
 void SafeFile::fail(const std::string& name, int error) {
     abandon();
-    throw HostError{"cannot write '" + name + "': " + std::strerror(error)};
+    refuse_write(name, error);
 }
 
 void SafeFile::write(std::span<const uint8_t> bytes) {
@@ -176,40 +204,48 @@ void SafeFile::flush() {
     buffered_ = 0;
 }
 
-void SafeFile::close_checked() {
-    if (fd_ < 0) return;
+void SafeFile::finish() {
+    if (finished_) return;
+    if (fd_ < 0) fail(path_, EBADF);
     flush();
+    if (!direct() && fchmod(fd_, kFileMode) != 0) fail(path_, errno);
     const int result = close(fd_);
     fd_ = -1;
     // The descriptor is gone either way; a failed close may be a failed delayed write.
     if (result != 0 && errno != EINTR) fail(path_, errno);
+    finished_ = true;
+}
+
+FinishedFile SafeFile::take_finished() {
+    finish();
+    FinishedFile finished = std::move(temporary_);
+    temporary_.path_ = path_;
+    return finished;
 }
 
 void SafeFile::commit() {
-    if (fd_ < 0 && temporary_.empty()) fail(path_, EBADF);
-    close_checked();
-    if (direct()) return;
-    if (rename(temporary_.c_str(), path_.c_str()) != 0) fail(path_, errno);
-    forget_temporary(temporary_);
-    temporary_.clear();
+    finish();
+    temporary_.commit();
 }
 
 bool SafeFile::publish_as_new(const std::string& path) {
     if (direct()) fail(path, EINVAL);
-    close_checked();
-    if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    finish();
+    const std::string& temporary = temporary_.temporary_;
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) return false;
         // Filesystems without the flag: a hard link is just as exclusive.
         if (errno != EINVAL && errno != ENOSYS) fail(path, errno);
-        if (link(temporary_.c_str(), path.c_str()) != 0) {
+        if (link(temporary.c_str(), path.c_str()) != 0) {
             if (errno == EEXIST) return false;
             fail(path, errno);
         }
-        unlink(temporary_.c_str());
+        unlink(temporary.c_str());
     }
-    forget_temporary(temporary_);
-    temporary_.clear();
+    forget_temporary(std::exchange(temporary_.entry_, nullptr));
+    temporary_.temporary_.clear();
     path_ = path;
+    temporary_.path_ = path;
     return true;
 }
 

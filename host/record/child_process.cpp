@@ -16,6 +16,7 @@
 
 #include "host/core/host_error.hpp"
 #include "host/output/interruption.hpp"
+#include "host/output/system_reason.hpp"
 
 extern char** environ;
 
@@ -46,6 +47,14 @@ std::string describe_status(int status) {
     }
     if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status));
     return "ended abnormally";
+}
+
+// "cannot start ffmpeg: ...", the limit named when one was reached.
+[[noreturn]] void refuse_start(const std::string& program, int error) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::string reason =
+        error == EAGAIN ? std::string("process limit reached") : system_reason(error);
+    throw HostError{"cannot start " + name + ": " + reason};
 }
 
 bool is_executable_file(const std::string& path) {
@@ -90,16 +99,18 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
     error_file_ = unnamed_memory_file("child-stderr");
     int ends[2];
     if (output_file_ < 0 || error_file_ < 0 || pipe2(ends, O_CLOEXEC) != 0) {
-        throw HostError{"cannot start " + program + ": " + std::strerror(errno)};
+        refuse_start(program, errno);
     }
     fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
     const int pipe_bytes = fcntl(ends[1], F_GETPIPE_SZ);
-    // Above the standard three, so that the dup2 onto 3 always clears close-on-exec.
-    const int handed = file >= 0 ? fcntl(file, F_DUPFD_CLOEXEC, 10) : -1;
+    // Above 3, so that the dup2 onto 3 always clears close-on-exec. No number above 3 within
+    // the limit of open files (EINVAL) is the same failure as none free.
+    const int handed = file >= 0 ? fcntl(file, F_DUPFD_CLOEXEC, 4) : -1;
     if (file >= 0 && handed < 0) {
+        const int error = errno == EINVAL ? EMFILE : errno;
         close(ends[0]);
         close(ends[1]);
-        throw HostError{"cannot start " + program + ": " + std::strerror(errno)};
+        refuse_start(program, error);
     }
 
     posix_spawn_file_actions_t actions;
@@ -141,7 +152,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
     if (failure != 0) {
         close(ends[1]);
         pid_ = -1;
-        throw HostError{"cannot start " + program + ": " + std::strerror(failure)};
+        refuse_start(program, failure);
     }
     input_ = ends[1];
     // Unknown, it is taken as the size asked for: a pipe holds no more than that or the default.

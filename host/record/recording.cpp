@@ -20,8 +20,9 @@ void Recording::open() {
 }
 
 void Recording::capture(const VirtualPc& pc, uint32_t frame) {
-    if (frame == 0 || !active()) return;
+    if (!active()) return;
     scan_out(pc, *picture_);
+    if (frame == 0) return;
     try {
         recorder_.write_frame(*picture_);
     } catch (const HostError&) {
@@ -33,6 +34,9 @@ void Recording::capture(const VirtualPc& pc, uint32_t frame) {
 
 void Recording::finish() {
     if (!active()) return;
+    // A program that ends before its first retrace (Escape held from the start) showed only
+    // the screen before it: that one picture is the video.
+    if (recorder_.frames_written() == 0) recorder_.write_frame(*picture_);
     progress_->clear();
     recorder_.finish();
 }
@@ -43,6 +47,11 @@ void Recording::report() const {
 
 void Recording::abandon() {
     if (!progress_) return;
+    // Finished already, the video waits for the others; the bar is gone.
+    if (recorder_.is_finished()) {
+        recorder_.abandon();
+        return;
+    }
     progress_->clear();
     recorder_.abandon();
 }

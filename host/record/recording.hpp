@@ -25,11 +25,13 @@ class Recording : public FrameOutput {
     uint32_t frames_written() const { return recorder_.frames_written(); }
 
     // Retrace `frame` begins: its picture goes into the video. Frame 0, the screen before the
-    // program starts, is not part of the run. Throws HostError when ffmpeg fails, so that no
-    // partial video is left.
+    // program starts, is not part of the run unless the run has no other. Throws HostError when
+    // ffmpeg fails, so that no partial video is left.
     void capture(const VirtualPc& pc, uint32_t frame) override;
-    // The run is over: the bar goes and the video is put in place. Throws HostError.
+    // The run is over: the bar goes and the video is finished and checked. Throws HostError.
     void finish() override;
+    // Every output is finished: the video is put in place. Throws HostError.
+    void commit() override { recorder_.commit(); }
     // One line on stderr saying what was recorded where.
     void report() const override;
     // The run failed elsewhere: the bar is cleared for the message, the video dropped.

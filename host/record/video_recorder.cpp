@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/host_error.hpp"
+#include "host/core/shown_value.hpp"
 
 namespace retrace {
 namespace {
@@ -120,7 +121,7 @@ fs::path folder_of(const fs::path& file) {
 
 // Throws when the video could not be written where it is asked for.
 void check_destination(const std::string& path) {
-    const std::string refused = "cannot record to '" + path + "': ";
+    const std::string refused = "cannot record to " + shown_value(path) + ": ";
     if (container_of(path) == Container::kNone) {
         throw HostError{refused + "the name must end in .mp4 (H.264) or .mkv (lossless FFV1)"};
     }
@@ -128,11 +129,11 @@ void check_destination(const std::string& path) {
     const fs::path folder = folder_of(file);
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        throw HostError{refused + "there is no folder '" + folder.string() + "'"};
+        throw HostError{refused + "there is no folder " + shown_value(folder.string())};
     }
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        throw HostError{refused + "the folder '" + folder.string() + "' is not writable (" +
-                        std::strerror(errno) + ")"};
+        throw HostError{refused + "the folder " + shown_value(folder.string()) +
+                        " is not writable (" + std::strerror(errno) + ")"};
     }
     if (fs::is_directory(file, error)) throw HostError{refused + "it is a folder"};
 }
@@ -148,7 +149,7 @@ const std::vector<std::string> kPacketCount = {"ffprobe",       "-v",
 std::string find_tool(const std::string& name, const std::string& path) {
     const std::string found = find_on_path(name);
     if (found.empty()) {
-        throw HostError{"cannot record to '" + path + "': no " + name +
+        throw HostError{"cannot record to " + shown_value(path) + ": no " + name +
                         " on PATH (install the ffmpeg package)"};
     }
     return found;
@@ -157,6 +158,7 @@ std::string find_tool(const std::string& name, const std::string& path) {
 }  // namespace
 
 void VideoRecorder::abandon() {
+    finished_.reset();
     if (!is_open()) return;
     feeder_.reset();
     ffmpeg_.finish();
@@ -224,10 +226,17 @@ void VideoRecorder::finish() {
     if (!ended.empty()) fail("ffmpeg " + ended + " after " + std::to_string(frames_) + " frames");
     verify_packets();
     try {
-        partial_->commit();
+        finished_ = partial_->take_finished();
     } catch (const HostError& error) {
         fail(error.message);
     }
+    partial_.reset();
+}
+
+void VideoRecorder::commit() {
+    if (!finished_) return;
+    finished_->commit();
+    finished_.reset();
 }
 
 // ffmpeg may exit 0 with a file cut short (a trailer not written on a full disk). An .mp4
@@ -255,7 +264,7 @@ void VideoRecorder::verify_packets() {
 
 void VideoRecorder::fail(const std::string& what) {
     feeder_.reset();
-    std::string message = "recording '" + path_ + "' failed: " + what;
+    std::string message = "recording " + shown_value(path_) + " failed: " + what;
     if (ffmpeg_.running()) {
         const std::string ended = ffmpeg_.finish();
         if (!ended.empty()) message += "; ffmpeg " + ended;

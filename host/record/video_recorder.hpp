@@ -29,13 +29,16 @@ class VideoRecorder {
     // `path`, handed to it as a descriptor. Throws HostError.
     void open(const std::string& path, int width, int height);
     bool is_open() const { return ffmpeg_.running(); }
+    bool is_finished() const { return finished_.has_value(); }
 
     // Scales the frame and hands it to ffmpeg; an .mp4 leaves it out when it repeats the one
     // before. Throws HostError, the partial file removed, when ffmpeg has stopped.
     void write_frame(const IndexedFrame& frame);
-    // Ends the video and puts it in place under its name once ffmpeg exited 0 and the file
-    // holds a packet for every frame handed over. Throws HostError otherwise.
+    // Ends the video and checks that ffmpeg exited 0 and the file holds a packet for every
+    // frame handed over; it waits in its temporary. Throws HostError otherwise.
     void finish();
+    // Puts the finished video in place under its name. Throws HostError.
+    void commit();
     // Drops a recording not finished: ffmpeg is stopped and its partial file removed.
     void abandon();
 
@@ -55,6 +58,7 @@ class VideoRecorder {
     std::string path_;
     std::string ffprobe_;
     std::optional<SafeFile> partial_;
+    std::optional<FinishedFile> finished_;
     std::optional<FrameScaler> scaler_;    // .mkv: rgb24, every frame
     std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;

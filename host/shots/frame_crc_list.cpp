@@ -36,6 +36,10 @@ void FrameCrcList::capture(const VirtualPc& pc, uint32_t frame) {
 }
 
 void FrameCrcList::finish() {
+    if (file_) file_->finish();
+}
+
+void FrameCrcList::commit() {
     if (file_) file_->commit();
     file_.reset();
 }

@@ -22,8 +22,9 @@ class FrameCrcList : public FrameOutput {
     void open() override;
     // Retrace `frame` begins: its line is written. Throws HostError.
     void capture(const VirtualPc& pc, uint32_t frame) override;
-    // The run is over and succeeded: the list is put in place. Throws HostError.
+    // The run is over and succeeded: the list is finished, then put in place. Throw HostError.
     void finish() override;
+    void commit() override;
     void abandon() override { file_.reset(); }
 
   private:

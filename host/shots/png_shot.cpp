@@ -2,6 +2,7 @@
 #include "host/shots/png_shot.hpp"
 
 #include "host/core/host_error.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/output/safe_file.hpp"
 
 namespace retrace {
@@ -33,7 +34,7 @@ void encode_indexed_png(SafeFile& file, const IndexedImage& image) {
     if (!encode(&image, write_to_file, &sink, reason, sizeof reason)) {
         file.abandon();
         if (!sink.failure.empty()) throw HostError{sink.failure};
-        throw HostError{"cannot write '" + file.path() + "': " + reason};
+        throw HostError{"cannot write " + shown_value(file.path()) + ": " + reason};
     }
 }
 

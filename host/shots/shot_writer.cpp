@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/core/host_error.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/shots/png_shot.hpp"
 
 namespace retrace {
@@ -19,10 +19,11 @@ void ShotWriter::open() {
     if (frames_.empty()) return;
     std::error_code error;
     if (!std::filesystem::is_directory(directory_, error)) {
-        throw HostError{"cannot write shots to '" + directory_ + "': not a directory"};
+        throw HostError{"cannot write shots to " + shown_value(directory_) + ": not a directory"};
     }
     if (access(directory_.c_str(), W_OK | X_OK) != 0) {
-        throw HostError{"cannot write shots to '" + directory_ + "': " + std::strerror(errno)};
+        throw HostError{"cannot write shots to " + shown_value(directory_) + ": " +
+                        std::strerror(errno)};
     }
     // The encoder is found before the first frame, so that a missing one ends nothing half-done.
     png_encoder();
@@ -34,8 +35,16 @@ void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(frame));
     const std::string path = (std::filesystem::path(directory_) / name).string();
-    std::string error;
-    if (!write_png_shot(path, picture_, error)) throw HostError{error};
+    SafeFile file(path);
+    encode_indexed_png(
+        file, {picture_.width, picture_.height, picture_.pixels.data(), &picture_.palette});
+    made_.push_back(file.take_finished());
+}
+
+void ShotWriter::commit() {
+    for (FinishedFile& shot : made_)
+        shot.commit();
+    made_.clear();
 }
 
 }  // namespace retrace

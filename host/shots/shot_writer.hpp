@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/core/frame_list.hpp"
 #include "host/core/host_run.hpp"
+#include "host/output/safe_file.hpp"
 #include "platform/scan_out.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -15,13 +17,19 @@ class ShotWriter : public FrameOutput {
     ShotWriter(FrameList frames, std::string directory);
     // Throws HostError when the directory cannot take files; checked before any frame runs.
     void open() override;
-    // Writes the shot if `frame` is wanted; throws HostError when the write fails.
+    // Writes the shot if `frame` is wanted, kept in its temporary until the run's files are
+    // committed; throws HostError when the write fails.
     void capture(const VirtualPc& pc, uint32_t frame) override;
+    // Every shot made is put in place. Throws HostError.
+    void commit() override;
+    // The run failed: no shot replaces anything.
+    void abandon() override { made_.clear(); }
 
   private:
     FrameList frames_;
     std::string directory_;
     IndexedFrame picture_;
+    std::vector<FinishedFile> made_;
 };
 
 }  // namespace retrace

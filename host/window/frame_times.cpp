@@ -27,7 +27,8 @@ void FrameTimes::record(uint32_t frame, Nanoseconds retrace, Nanoseconds present
 }
 
 void FrameTimes::write() {
-    if (!file_) return;
+    if (!file_ || written_) return;
+    written_ = true;
     if (!entries_.empty()) {
         file_->write("# frame retrace_ms presented_ms left top width height\n");
     }
@@ -49,7 +50,11 @@ void FrameTimes::write() {
         file_->write(std::string_view(line, static_cast<size_t>(length)));
     }
     entries_.clear();
-    file_->commit();
+    file_->finish();
+}
+
+void FrameTimes::commit() {
+    if (file_) file_->commit();
     file_.reset();
 }
 

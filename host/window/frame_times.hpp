@@ -25,8 +25,11 @@ class FrameTimes {
     // One line per retrace: frame, retrace and present in ms since the first real-time
     // retrace, then the updated area's left, top, width and height ("-" alone for a frame
     // not drawn again). Written once, at the end of a run that succeeded, replacing a file of
-    // that name only then. Throws HostError.
+    // that name only when committed. Throws HostError.
     void write();
+    // Puts the written times in place, with the run's other files. Throws HostError.
+    void commit();
+    void abandon() { file_.reset(); }
 
   private:
     struct Entry {
@@ -36,6 +39,7 @@ class FrameTimes {
         WrittenArea updated;
     };
     std::optional<SafeFile> file_;
+    bool written_ = false;
     std::vector<Entry> entries_;
 };
 

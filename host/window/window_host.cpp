@@ -127,6 +127,14 @@ void WindowFrontEnd::save_palette_on_screen() {
     }
 }
 
+void WindowFrontEnd::commit_files() {
+    frame_times_.commit();
+}
+
+void WindowFrontEnd::abandon_files() {
+    frame_times_.abandon();
+}
+
 void WindowFrontEnd::run_ended() {
     study_.ended();
     frame_times_.write();

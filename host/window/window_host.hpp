@@ -32,6 +32,8 @@ class WindowFrontEnd : public FrontEnd {
     void run_ended() override;
     // After the end the DOS screen, with its blinking cursor, stays until a key goes down.
     bool keep_showing() override;
+    void commit_files() override;
+    void abandon_files() override;
 
   private:
     void show(VirtualPc& pc, uint32_t frame);
