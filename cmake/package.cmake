@@ -22,8 +22,9 @@ add_custom_command(
     COMMENT "Making the man page from --help"
     VERBATIM)
 
-# The icons are the rotating emblem, resampled to each size.
-add_executable(make_icons tools/make_icons/make_icons.cpp tools/pack_assets/indexed_png.cpp)
+# The icons are the rotating emblem, drawn anew for each size.
+add_executable(make_icons tools/make_icons/make_icons.cpp host/desktop/icon_art.cpp)
+target_include_directories(make_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(make_icons PRIVATE PNG::PNG)
 set(ICON_FILES)
 foreach(size IN LISTS RETRACE_ICON_SIZES)
@@ -32,10 +33,9 @@ endforeach()
 add_custom_command(
     OUTPUT ${ICON_FILES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGING_OUT}/icons
-    COMMAND make_icons ${RETRACE_DATA_DIR}/art/texture.png ${PACKAGING_OUT}/icons
-            ${RETRACE_ICON_SIZES}
-    DEPENDS make_icons ${RETRACE_DATA_DIR}/art/texture.png
-    COMMENT "Making the icons from the emblem"
+    COMMAND make_icons ${PACKAGING_OUT}/icons ${RETRACE_ICON_SIZES}
+    DEPENDS make_icons
+    COMMENT "Drawing the icons"
     VERBATIM)
 
 set(CHANGELOG ${PACKAGING_OUT}/changelog.gz)

@@ -1,4 +1,4 @@
-// The window's geometry: the 4:3 letterbox, the starting scale, and the sharp scaler.
+// The window's geometry: the 4:3 letterbox, the scales that fit, and the sharp scaler.
 #include "host/window/screen_fit.hpp"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,38 @@ TEST(FittingScaleTest, LargestWindowInsideNinetyPercentOfTheDisplay) {
     for (const Case& c : cases) {
         EXPECT_EQ(fitting_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
     }
+}
+
+TEST(ScaleThatFitsTest, TheAskedScaleWhenItsWindowFitsElseTheLargestThatDoes) {
+    struct Case {
+        int requested;
+        int width;
+        int height;
+        int scale;
+    };
+    const Case cases[] = {
+        {10, 1920, 1200, 5},  // 3200 × 2400 does not fit; 1600 × 1200 does, exactly
+        {10, 1920, 1170, 4},  // a panel takes 30 rows: 1200 no longer fits
+        {5, 1920, 1200, 5},  {3, 1920, 1200, 3},
+        {1, 1920, 1200, 1},  {6, 3840, 1440, 6},  // wide: the height decides
+        {4, 1000, 2000, 3},                       // tall: the width decides
+        {2, 300, 200, 1},                         // smaller than 1 × 320×240: still 1
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scale_that_fits(c.requested, c.width, c.height), c.scale)
+            << c.requested << " on " << c.width << "x" << c.height;
+    }
+}
+
+TEST(DisplayAtTest, TheDisplayHoldingThePointElseTheFirst) {
+    const ScreenRect displays[] = {{0, 0, 1920, 1200}, {1920, 0, 1280, 1024}, {-800, 0, 800, 600}};
+    EXPECT_EQ(display_at(10, 10, displays), 0);
+    EXPECT_EQ(display_at(1919, 1199, displays), 0);
+    EXPECT_EQ(display_at(1920, 0, displays), 1);
+    EXPECT_EQ(display_at(3199, 1023, displays), 1);
+    EXPECT_EQ(display_at(-1, 599, displays), 2);
+    EXPECT_EQ(display_at(2500, 1100, displays), 0) << "below the second display: none";
+    EXPECT_EQ(display_at(5, 5, {}), 0);
 }
 
 TEST(PrescaleTest, SmallestWholeFactorThatCoversTheTarget) {

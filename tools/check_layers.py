@@ -8,7 +8,8 @@ from pathlib import Path
 # A file may include its own layer and those below it.
 LAYERS = (
     ("the program", ("host/main.cpp",)),
-    ("the front ends and outputs", ("host/window/", "host/record/", "host/shots/", "host/web/")),
+    ("the front ends and outputs",
+     ("host/window/", "host/record/", "host/shots/", "host/web/", "host/desktop/")),
     ("the safe output files", ("host/output/",)),
     ("the host core", ("host/core/", "host/study/")),
     ("the driver's sequence and storage",

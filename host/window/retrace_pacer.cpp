@@ -2,11 +2,6 @@
 #include "host/window/retrace_pacer.hpp"
 
 namespace retrace {
-namespace {
-
-constexpr int kFallbackDisplayHertz = 60;
-
-}  // namespace
 
 RetracePacer::RetracePacer(RefreshPacing pacing, int display_hertz)
     : period_(pacing == RefreshPacing::kVga

@@ -8,6 +8,9 @@
 
 namespace retrace {
 
+// Display pacing's rate when the display does not tell its own.
+inline constexpr int kFallbackDisplayHertz = 60;
+
 class RetracePacer {
   public:
     RetracePacer(RefreshPacing pacing, int display_hertz);
