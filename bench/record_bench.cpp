@@ -56,7 +56,10 @@ BENCHMARK(BM_YuvFrame)->Arg(320)->Arg(720)->Unit(benchmark::kMicrosecond);
 // realtime_ratio: how many times faster than the demo plays at the adapter's refresh.
 void BM_RecordWholeRunMp4(benchmark::State& state) {
     std::string folder = (std::filesystem::temp_directory_path() / "retrace-bench-XXXXXX").string();
-    mkdtemp(folder.data());
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
     Options options;
     options.headless = true;
     options.time = DosTime{10, 0, 0, 0};

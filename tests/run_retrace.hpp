@@ -49,9 +49,9 @@ inline pid_t start_process(const std::string& program, const std::vector<std::st
         }
     }
     if (chdir(directory.c_str()) != 0) _exit(127);
-    freopen("/dev/null", "r", stdin);
-    freopen(out_path.c_str(), "w", stdout);
-    freopen(err_path.c_str(), "w", stderr);
+    if (!freopen("/dev/null", "r", stdin)) _exit(127);
+    if (!freopen(out_path.c_str(), "w", stdout)) _exit(127);
+    if (!freopen(err_path.c_str(), "w", stderr)) _exit(127);
     std::vector<char*> argv;
     std::string name = program;
     argv.push_back(name.data());

@@ -253,8 +253,8 @@ int record_ignoring_sigchld(const TempDir& dir, const std::string& path) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
         setenv("PATH", path.c_str(), 1);
         std::signal(SIGCHLD, SIG_IGN);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
         execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--key", "30:01", "--record", "run.mkv",
               nullptr);
         _exit(127);
@@ -322,8 +322,8 @@ int interrupt_recording(const TempDir& dir, const std::filesystem::path& err, in
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(127);
-        freopen("/dev/null", "w", stdout);
-        freopen(err.c_str(), "w", stderr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        if (!freopen(err.c_str(), "w", stderr)) _exit(127);
         execl(RETRACE_BINARY, RETRACE_BINARY, "--headless", "--record", file, nullptr);
         _exit(127);
     }

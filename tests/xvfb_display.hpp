@@ -27,8 +27,8 @@ class XvfbDisplay {
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
+            if (!freopen("/dev/null", "w", stdout)) _exit(127);
+            if (!freopen("/dev/null", "w", stderr)) _exit(127);
             const std::string fd = std::to_string(ready[1]);
             const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
             // -displayfd: the server picks a free display and writes its number when ready.
