@@ -49,10 +49,10 @@ add_custom_command(
 add_custom_target(packaging_files ALL DEPENDS ${MAN_PAGE} ${ICON_FILES} ${CHANGELOG})
 
 install(TARGETS retrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Where the program looks for its modules: ../lib/retrace from the folder it lies in.
-install(TARGETS retrace_png_module LIBRARY DESTINATION lib/retrace)
+# Where the program looks for its modules: RETRACE_MODULE_DIR under the prefix it lies in.
+install(TARGETS retrace_png_module LIBRARY DESTINATION ${RETRACE_MODULE_DIR})
 if(RETRACE_WINDOW)
-    install(TARGETS retrace_window_module LIBRARY DESTINATION lib/retrace)
+    install(TARGETS retrace_window_module LIBRARY DESTINATION ${RETRACE_MODULE_DIR})
 endif()
 install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PACKAGING_SOURCE}/retrace.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -89,6 +89,7 @@ include(CPack)
 
 if(RETRACE_BUILD_TESTS AND RETRACE_PACKAGE_TESTS AND RETRACE_WINDOW)
     add_test(NAME package_install
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/package_test.sh ${CMAKE_CURRENT_BINARY_DIR})
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/package_test.sh ${CMAKE_CURRENT_BINARY_DIR}
+                     ${RETRACE_MODULE_DIR})
     set_tests_properties(package_install PROPERTIES LABELS package TIMEOUT 600)
 endif()

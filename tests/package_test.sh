@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs retrace into a temporary prefix and builds its .deb, then checks both as a user and a
 # packager would: exactly the listed files, runs headless and in a window, man page, menu entry,
-# AppStream data, lintian. Usage: package_test.sh BUILD_DIR
+# AppStream data, icons with clear corners, lintian, Debian's hardening. Usage:
+# package_test.sh BUILD_DIR MODULE_DIR (where the modules go under the prefix)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
+module_dir=$2
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
@@ -26,8 +28,8 @@ expected_files() {
     local prefix=$1
     {
         echo "$prefix/bin/retrace"
-        echo "$prefix/lib/retrace/retrace-png.so"
-        echo "$prefix/lib/retrace/retrace-window.so"
+        echo "$prefix/$module_dir/retrace-png.so"
+        echo "$prefix/$module_dir/retrace-window.so"
         echo "$prefix/share/applications/retrace.desktop"
         echo "$prefix/share/doc/retrace/README.md"
         echo "$prefix/share/doc/retrace/changelog.gz"
@@ -81,6 +83,38 @@ check_runs() {
     [ "$status" -eq 1 ] || fail "$binary without a display exited $status, not 1"
 }
 
+# Built with Debian's hardening flags: relocations read-only and bound at start, fortified
+# calls, a stack protector, and the program position-independent.
+check_hardening() {
+    local binary=$1
+    readelf -d "$binary" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || fail "$binary is not bound now"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no read-only relocations"
+    local symbols
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$binary calls nothing fortified"
+    grep -q '__stack_chk_fail@' <<<"$symbols" || fail "$binary has no stack protector"
+    if [[ "$binary" != *.so ]]; then
+        readelf -d "$binary" | grep -q 'FLAGS_1.*PIE' || fail "$binary is not position-independent"
+    fi
+}
+
+# Each icon is RGBA of its size, clear at the four corners and solid in the middle.
+check_icons() {
+    local root=$1 size icon last
+    for size in 16 22 24 32 48 64 128 256; do
+        icon=$root/share/icons/hicolor/${size}x${size}/apps/retrace.png
+        last=$((size - 1))
+        [ "$(identify -format '%w %h %[channels]' "$icon")" = "$size $size srgba" ] ||
+            fail "$icon is not ${size}x${size} RGBA: $(identify -format '%w %h %[channels]' "$icon")"
+        for point in 0,0 "$last",0 0,"$last" "$last","$last"; do
+            [ "$(convert "$icon" -format "%[fx:p{$point}.a]" info:)" = 0 ] ||
+                fail "$icon is not clear at $point"
+        done
+        [ "$(convert "$icon" -format "%[fx:p{$((size / 2)),$((size / 2))}.a]" info:)" = 1 ] ||
+            fail "$icon is not solid in the middle"
+    done
+}
+
 check_binary_form() {
     local binary=$1
     if readelf -S "$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
@@ -98,6 +132,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check_file_list "$prefix" ""
 check_runs "$prefix/bin/retrace"
+check_icons "$prefix"
 
 # The man page renders and names every option that --help names.
 if MANWIDTH=200 LC_ALL=C man -l "$prefix/share/man/man6/retrace.6.gz" >"$work/man.txt" 2>"$work/man.err"; then
@@ -124,12 +159,15 @@ if (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb
     done
     [ "$(dpkg-deb -f "$deb" Recommends)" = ffmpeg ] || fail "ffmpeg is not recommended"
     [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 2 ] || fail "no extended description"
-    lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
+    lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
     dpkg-deb -x "$deb" "$work/extract"
     check_file_list "$work/extract" /usr
+    for binary in bin/retrace "$module_dir/retrace-png.so" "$module_dir/retrace-window.so"; do
+        check_hardening "$work/extract/usr/$binary"
+    done
     check_binary_form "$work/extract/usr/bin/retrace"
-    check_binary_form "$work/extract/usr/lib/retrace/retrace-png.so"
-    check_binary_form "$work/extract/usr/lib/retrace/retrace-window.so"
+    check_binary_form "$work/extract/usr/$module_dir/retrace-png.so"
+    check_binary_form "$work/extract/usr/$module_dir/retrace-window.so"
     check_runs "$work/extract/usr/bin/retrace"
 else
     fail "cpack: $(cat "$work/cpack.log")"

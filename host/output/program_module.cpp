@@ -26,7 +26,8 @@ void* open_program_module(const char* file, std::string& error) {
         error = "cannot find where the program lies (/proc/self/exe)";
         return nullptr;
     }
-    const std::string candidates[] = {folder + "/" + file, folder + "/../lib/retrace/" + file};
+    const std::string candidates[] = {folder + "/" + file,
+                                      folder + "/../" RETRACE_MODULE_DIR "/" + file};
     std::string reasons;
     for (const std::string& candidate : candidates) {
         if (access(candidate.c_str(), F_OK) != 0) continue;

@@ -9,7 +9,7 @@
 
 namespace retrace {
 
-// Loads the window module found next to the program (or in ../lib/retrace), checks its
+// Loads the window module found next to the program (or in its prefix's module folder), checks its
 // version and plays `entry` in it; a missing or mismatched module is an environment error.
 int run_in_window_module(const Options& options, ProgramEntry entry,
                          std::span<FrameOutput* const> outputs);
