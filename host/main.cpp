@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::fputs("retrace: out of memory\n", stderr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "retrace: %s\n", error.what());
+        retrace::print_host_message(error.what());
     } catch (...) {
         std::fputs("retrace: an unexpected failure ended the run\n", stderr);
     }

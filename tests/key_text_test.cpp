@@ -1,9 +1,11 @@
 // FRAME:CODE key lines: what --keys reads, what --keys-out writes, and the timeline they keep.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/core/key_text.hpp"
 #include "host/core/scripted_keys.hpp"
@@ -31,6 +33,31 @@ TEST(KeyText, LinesWrittenAreReadBackInOrder) {
     KeySchedule windows;
     ASSERT_EQ(parse_key_lines("0:01\r\n\r\n15:e0\r\n", windows), "");
     EXPECT_EQ(key_lines(windows), "0:01\n15:E0\n");
+}
+
+// Added one by one, a timeline in descending order took quadratic time; read all at once it
+// must come out exactly as the one-by-one order would have it.
+TEST(KeyText, LinesInAnyOrderGiveTheTimelineOfAddingThemOneByOne) {
+    const std::vector<std::vector<KeyEvent>> orders = {
+        {{9, 0x01}, {7, 0x1E}, {7, 0x9E}, {3, 0x01}, {0, 0x39}},
+        {{5, 0xE0}, {5, 0x48}, {2, 0x01}, {5, 0xC8}, {2, 0x81}, {8, 0x01}},
+        {{4, 0x10}, {4, 0x11}, {4, 0x12}},
+        {},
+    };
+    for (const auto& order : orders) {
+        KeySchedule one_by_one;
+        one_by_one.add({5, 0x2A});
+        KeySchedule all_at_once = one_by_one;
+        std::string text;
+        for (const KeyEvent& event : order) {
+            one_by_one.add(event);
+            char line[16];
+            std::snprintf(line, sizeof line, "%u:%02X\n", event.frame, event.scan_code);
+            text += line;
+        }
+        ASSERT_EQ(parse_key_lines(text, all_at_once), "");
+        EXPECT_EQ(key_lines(all_at_once), key_lines(one_by_one)) << text;
+    }
 }
 
 TEST(KeyText, ABadLineIsNamedAndNothingIsAdded) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/core/shown_value.hpp"
+
 namespace retrace {
 namespace {
 
@@ -53,7 +55,8 @@ void RecordProgress::clear() {
 }
 
 void RecordProgress::finished(uint32_t frames, const std::string& path) const {
-    std::fprintf(stderr, "retrace: recorded %u frames to %s\n", frames, path.c_str());
+    std::fprintf(stderr, "retrace: recorded %u frames to %s\n", frames,
+                 printable_text(path).c_str());
 }
 
 }  // namespace retrace

@@ -8,6 +8,7 @@
 
 #include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
+#include "host/core/shown_value.hpp"
 #include "host/output/interruption.hpp"
 #include "host/output/keys_out_file.hpp"
 #include "host/shots/screenshot.hpp"
@@ -112,18 +113,18 @@ void WindowFrontEnd::save_frame_on_screen() {
     // A screenshot that cannot be written is the user's to fix; the demo plays on.
     try {
         const auto path = save_screenshot(*frame_, *screenshot_, screenshot_dir_);
-        std::fprintf(stderr, "retrace: saved %s\n", path.c_str());
+        std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
-        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+        print_host_message(error.message);
     }
 }
 
 void WindowFrontEnd::save_palette_on_screen() {
     try {
         const auto path = save_palette(frame_->palette, frame_on_screen_, screenshot_dir_);
-        std::fprintf(stderr, "retrace: saved %s\n", path.c_str());
+        std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
-        std::fprintf(stderr, "retrace: %s\n", error.message.c_str());
+        print_host_message(error.message);
     }
 }
 

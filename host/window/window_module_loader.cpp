@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/core/host_error.hpp"
+#include "host/core/host_run.hpp"
 #include "host/output/program_module.hpp"
 #include "host/window/window_module.hpp"
 
@@ -14,7 +15,7 @@ namespace retrace {
 namespace {
 
 int refuse(const std::string& message) {
-    std::fprintf(stderr, "retrace: %s\n", message.c_str());
+    print_host_message(message);
     return kExitEnvironment;
 }
 
