@@ -28,16 +28,7 @@ inline std::optional<ProcessResult> run_script_unprivileged(
     if (setpriv.empty()) return std::nullopt;
     std::filesystem::permissions(directory, std::filesystem::perms::all);
     TempDir folder;
-    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    const auto binary = folder.path() / "retrace";
-    std::filesystem::copy_file(RETRACE_BINARY, binary);
-    // The modules it loads lie beside it.
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(RETRACE_BINARY).parent_path())) {
-        if (entry.path().extension() == ".so")
-            std::filesystem::copy_file(entry.path(), folder.path() / entry.path().filename());
-    }
-    std::filesystem::permissions(binary, std::filesystem::perms(0755));
+    const auto binary = testing::copy_reachable_binary(folder);
     return run_process(setpriv,
                        {std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody,
                         "--clear-groups", "bash", "-c", "R=\"$0\"; " + script, binary.string()},
