@@ -65,26 +65,11 @@ void wobble_picture(VirtualPc& pc, SceneState& scene, const PictureBlock& block)
     run_wobble(pc, scene, block);
 }
 
-// The storage of the run in progress, for sequence_position; cleared however the run ends.
-const DemoStorage* running = nullptr;
-
-struct RunningStorage {
-    explicit RunningStorage(const DemoStorage& storage) { running = &storage; }
-    ~RunningStorage() { running = nullptr; }
-    RunningStorage(const RunningStorage&) = delete;
-    RunningStorage& operator=(const RunningStorage&) = delete;
-};
-
 void next_step(DemoStorage& storage) {
     ++storage.current_step;
 }
 
 }  // namespace
-
-SequencePosition sequence_position() {
-    if (!running) return {};
-    return {running->current_scene, running->current_step};
-}
 
 void demo_main(VirtualPc& pc) {
     const auto storage = std::make_unique<DemoStorage>();
@@ -92,7 +77,6 @@ void demo_main(VirtualPc& pc) {
 }
 
 void run_demo(VirtualPc& pc, DemoStorage& storage) {
-    const RunningStorage published(storage);
     SceneState& scene = storage.scene;
     TrailState& trail = storage.trail;
 

@@ -80,7 +80,7 @@ static int run(int argc, char** argv) {
     }
 
 #ifdef RETRACE_HAS_WINDOW
-    if (!options.headless) return run_in_window_module(options, demo_main, outputs);
+    if (!options.headless) return run_in_window_module(options, outputs);
 #endif
     return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
 }

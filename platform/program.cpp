@@ -3,7 +3,7 @@
 
 namespace retrace {
 
-int run_program(VirtualPc& pc, ProgramEntry entry) {
+int run_program(VirtualPc& pc, const ProgramEntry& entry) {
     try {
         entry(pc);
     } catch (const ProgramExit& exit) {

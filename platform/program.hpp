@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace retrace {
 
@@ -12,9 +13,10 @@ struct ProgramExit {
     uint8_t code = 0;
 };
 
-using ProgramEntry = void (*)(VirtualPc&);
+// A plain function, or one bound to storage its caller holds and reads as the run goes.
+using ProgramEntry = std::function<void(VirtualPc&)>;
 
 // Runs `entry` until it terminates through DOS; returns the exit code (0 if it simply returns).
-int run_program(VirtualPc& pc, ProgramEntry entry);
+int run_program(VirtualPc& pc, const ProgramEntry& entry);
 
 }  // namespace retrace

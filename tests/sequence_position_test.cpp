@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
+#include "host/study/demo_program.hpp"
 #include "test_host.hpp"
 
 namespace retrace {
@@ -21,9 +21,11 @@ Scene scene_by_table(uint32_t frame) {
 }
 
 TEST(SequencePosition, EveryFrameLiesInTheSceneTheTableGivesIt) {
+    DemoProgram demo;
+    EXPECT_EQ(demo.position().step, 0) << "before the run begins";
     std::vector<SequencePosition> seen;
     const auto run = testing::run_on_fresh_pc(
-        demo_main, {}, [&](VirtualPc&, uint32_t) { seen.push_back(sequence_position()); });
+        demo.entry(), {}, [&](VirtualPc&, uint32_t) { seen.push_back(demo.position()); });
     ASSERT_EQ(seen.size(), kFramesOfWholeRun);
     uint16_t last_step = 0;
     for (uint32_t frame = 1; frame <= seen.size(); ++frame) {
@@ -33,17 +35,18 @@ TEST(SequencePosition, EveryFrameLiesInTheSceneTheTableGivesIt) {
         last_step = position.step;
     }
     EXPECT_GT(seen.back().step, seen.front().step);
-    EXPECT_EQ(sequence_position().step, 0) << "nothing left behind once the run is over";
+    EXPECT_EQ(demo.position().scene, Scene::kFinale) << "the last position stays after the end";
     EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(SequencePosition, EscapeInTheFireMovesOnToTheFade) {
     const uint32_t fire = *first_frame_of("fire");
+    DemoProgram demo;
     SequencePosition in_fire, after;
-    testing::run_on_fresh_pc(demo_main, testing::keys_of({{fire + 20, 0x01}, {fire + 21, 0x81}}),
+    testing::run_on_fresh_pc(demo.entry(), testing::keys_of({{fire + 20, 0x01}, {fire + 21, 0x81}}),
                              [&](VirtualPc&, uint32_t frame) {
-                                 if (frame == fire + 20) in_fire = sequence_position();
-                                 if (frame == fire + 23) after = sequence_position();
+                                 if (frame == fire + 20) in_fire = demo.position();
+                                 if (frame == fire + 23) after = demo.position();
                              });
     EXPECT_EQ(in_fire.scene, Scene::kFire);
     EXPECT_EQ(after.scene, Scene::kFire);

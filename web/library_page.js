@@ -52,6 +52,7 @@ mergeInto(LibraryManager.library, {
   retrace_status: function (frame, drawn, dropped, ended) {
     Module.retracePage.status(frame, drawn, dropped, ended !== 0);
   },
+  retrace_set_title: function (title) { document.title = UTF8ToString(title); },
   retrace_error: function (message) {
     Module.retracePage.error(UTF8ToString(message));
   },

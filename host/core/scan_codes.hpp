@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace retrace {
@@ -18,6 +19,9 @@ struct ScanCodeBytes {
 // A key by its USB HID usage on the keyboard page: what desktop toolkits and browsers
 // report as the key's physical position, whatever the layout.
 using HidUsage = uint16_t;
+
+// Every usage a desktop reports a key by is below this.
+inline constexpr size_t kKeyUsages = 512;
 
 inline constexpr HidUsage kHidPrintScreen = 0x46;
 inline constexpr HidUsage kHidPause = 0x48;

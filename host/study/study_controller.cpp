@@ -87,46 +87,44 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         return true;
     }
     const uint32_t step = shift ? kShiftStep : 1;
-    switch (key) {
-        case kHidSpace:
+    switch (study_action_of(key).value_or(StudyAction::kToggleStudy)) {
+        case StudyAction::kPlayOrPause:
             if (paused_) {
                 paused_ = false;
             } else {
                 pause_at(frame);
             }
             break;
-        case kHidPeriod:
-        case kHidRight:
+        case StudyAction::kStepForward:
             go_to(from + step);
             break;
-        case kHidComma:
-        case kHidLeft:
+        case StudyAction::kStepBack:
             go_to(from > step ? from - step : 1);
             break;
-        case kHidPageUp:
+        case StudyAction::kThisScene:
             go_to(scene_start_before(from));
             break;
-        case kHidPageDown:
+        case StudyAction::kNextScene:
             go_to(scene_start_after(from));
             break;
-        case kHidHome:
+        case StudyAction::kFirstFrame:
             go_to(1);
             break;
-        case kHidG:
+        case StudyAction::kGoTo:
             typing_ = true;
             typed_ = 0;
             break;
-        case kHidD:
+        case StudyAction::kNextDacChange:
             pause_at(from);
             dac_change_requested_ = true;
             break;
-        case kHidP:
+        case StudyAction::kSavePalette:
             palette_requested_ = true;
             break;
-        case kHidTab:
+        case StudyAction::kToggleOverlay:
             overlay_ = !overlay_;
             break;
-        default:
+        case StudyAction::kToggleStudy:  // F9 is answered above; other keys do nothing
             break;
     }
     return true;

@@ -1,5 +1,10 @@
-// The keys study mode answers, by their USB usage: the same physical key on every layout.
+// The keys study mode answers, by their USB usage (the same physical key on every layout), and
+// what each does: one list, from which the controller, a help panel or a table are made.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
 
 #include "host/core/scan_codes.hpp"
 
@@ -17,6 +22,7 @@ inline constexpr HidUsage kHidSpace = 0x2C;
 inline constexpr HidUsage kHidComma = 0x36;
 inline constexpr HidUsage kHidPeriod = 0x37;
 inline constexpr HidUsage kHidF9 = 0x42;
+inline constexpr HidUsage kHidF12 = 0x45;
 inline constexpr HidUsage kHidHome = 0x4A;
 inline constexpr HidUsage kHidPageUp = 0x4B;
 inline constexpr HidUsage kHidPageDown = 0x4E;
@@ -25,5 +31,50 @@ inline constexpr HidUsage kHidLeft = 0x50;
 inline constexpr HidUsage kHidKeypadEnter = 0x58;
 inline constexpr HidUsage kHidKeypad1 = 0x59;  // keypad 1 to 9 follow, then keypad 0
 inline constexpr HidUsage kHidKeypad0 = 0x62;
+
+enum class StudyAction {
+    kPlayOrPause,
+    kStepForward,
+    kStepBack,
+    kNextScene,
+    kThisScene,
+    kFirstFrame,
+    kGoTo,
+    kNextDacChange,
+    kSavePalette,
+    kToggleOverlay,
+    kToggleStudy,
+};
+
+struct StudyKey {
+    HidUsage usage;
+    StudyAction action;
+    std::string_view key;   // as a user names it
+    std::string_view does;  // one line, for a help panel
+};
+
+// In the order a help panel lists them; keys that do the same follow each other.
+inline constexpr std::array<StudyKey, 13> kStudyKeys = {{
+    {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
+    {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
+    {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
+    {kHidComma, StudyAction::kStepBack, ",", "one frame back (with Shift: ten)"},
+    {kHidLeft, StudyAction::kStepBack, "Left", "one frame back (with Shift: ten)"},
+    {kHidPageDown, StudyAction::kNextScene, "Page Down", "the first frame of the next scene"},
+    {kHidPageUp, StudyAction::kThisScene, "Page Up",
+     "the first frame of this scene (or the one before)"},
+    {kHidHome, StudyAction::kFirstFrame, "Home", "frame 1"},
+    {kHidG, StudyAction::kGoTo, "G, digits, Enter", "go to that frame"},
+    {kHidD, StudyAction::kNextDacChange, "D", "on to the next frame whose DAC differs"},
+    {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
+    {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
+    {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},
+}};
+
+constexpr std::optional<StudyAction> study_action_of(HidUsage usage) {
+    for (const StudyKey& key : kStudyKeys)
+        if (key.usage == usage) return key.action;
+    return std::nullopt;
+}
 
 }  // namespace retrace

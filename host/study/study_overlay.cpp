@@ -137,8 +137,7 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     const Layout at = layout_of(canvas.width, canvas.height);
     const int s = at.scale;
     const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
-    const uint32_t first = scene_first_frame(facts.scene);
-    const uint32_t in_scene = facts.frame >= first ? facts.frame - first + 1 : 1;
+    const uint32_t in_scene = frame_in_scene(facts);
     char time[12];
     frame_time_text(facts.frame, time);
     char lines[4][64];
@@ -161,6 +160,20 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
         draw_text(canvas, kMargin * s, kMargin * s + line * line_height, s, lines[line]);
     if (facts.dac) draw_swatches(canvas, at, facts);
     draw_scrub_bar(canvas, s, facts);
+}
+
+uint32_t frame_in_scene(const OverlayFacts& facts) {
+    const uint32_t first = scene_first_frame(facts.scene);
+    return facts.frame >= first ? facts.frame - first + 1 : 1;
+}
+
+StudyTitle study_title(const OverlayFacts& facts) {
+    const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
+    StudyTitle title{};
+    std::snprintf(title.text, sizeof title.text, "retrace \u00b7 frame %u \u00b7 %.*s %u/%u",
+                  facts.frame, static_cast<int>(scene.name.size()), scene.name.data(),
+                  frame_in_scene(facts), scene.frames);
+    return title;
 }
 
 std::optional<uint8_t> swatch_at(int x, int y, int width, int height) {

@@ -51,6 +51,16 @@ struct RgbCanvas {
 
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas);
 
+// The frame within its scene, counted from the scene's first frame in a run without Escape.
+uint32_t frame_in_scene(const OverlayFacts& facts);
+
+// "retrace · frame 3300 · fire 59/304" (UTF-8): the title a window or a page bears while
+// studying, so a taskbar, a tab or a script can read where the study stands.
+struct StudyTitle {
+    char text[64];
+};
+StudyTitle study_title(const OverlayFacts& facts);
+
 // The DAC entry whose swatch covers (x, y) on a canvas of that size.
 std::optional<uint8_t> swatch_at(int x, int y, int width, int height);
 

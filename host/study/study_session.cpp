@@ -3,7 +3,6 @@
 
 #include <limits>
 
-#include "driver/demo.hpp"
 #include "host/core/host_run.hpp"
 
 namespace retrace {
@@ -53,8 +52,8 @@ void StudySession::ended() {
     unseen_until_ = 0;
 }
 
-void StudySession::note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame) const {
-    const SequencePosition position = sequence_position();
+void StudySession::note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame,
+                              SequencePosition position) const {
     facts.frame = frame;
     facts.total = controller_.total();
     // Outside the sequence (the DOS prompt, the end) the last scene stays named.

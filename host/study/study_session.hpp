@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "host/study/demo_program.hpp"
 #include "host/study/study_controller.hpp"
 #include "host/study/study_overlay.hpp"
 #include "platform/dac.hpp"
@@ -32,8 +33,10 @@ class StudySession {
     const DacEntries& dac() const { return dac_; }
     const DacEntries& previous_dac() const { return previous_dac_; }
 
-    // The overlay's facts of retrace `frame` as it begins, and of the keys as they stand now.
-    void note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame) const;
+    // The overlay's facts of retrace `frame` as it begins, where the sequence stands then, and
+    // of the keys as they stand now.
+    void note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame,
+                    SequencePosition position) const;
     void note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const;
 
   private:

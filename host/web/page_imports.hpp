@@ -20,7 +20,7 @@ void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t
 // The next key typed, HID usage in the low 16 bits, bit 16 set for a release, bit 17 while
 // Shift is held, bit 18 for a key's repeat; -1 for none.
 int retrace_next_key();
-// The key read last reaches the program, as retrace `frame` begins.
+// A key (encoded as retrace_next_key gives it) reaches the program as retrace `frame` begins.
 void retrace_key_delivered(uint32_t frame, int key);
 // The mouse pointer over the canvas in device pixels, -1 when it is elsewhere; whether it
 // moved since the last call.
@@ -38,6 +38,8 @@ void retrace_save_text(const char* extension, const char* text);
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
 void retrace_error(const char* message);
+// The page's title, UTF-8: the frame and scene while studying.
+void retrace_set_title(const char* title);
 // Whether study mode is on, holds the frame on screen and shows its overlay; while it is on,
 // every key is its.
 void retrace_study(int studying, int paused, int overlay);

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
 #include "host/core/host_run.hpp"
 #include "host/core/key_text.hpp"
 #include "host/core/options.hpp"
+#include "host/study/demo_program.hpp"
+#include "host/study/front_end_router.hpp"
 #include "host/web/page_front_end.hpp"
 #include "host/web/page_imports.hpp"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         retrace_error(parsed.error.c_str());
         return 2;
     }
-    PageFrontEnd page(parsed.play);
-    return run_on_host(parsed.settings, page, {}, demo_main);
+    DemoProgram demo;
+    PageDevice device;
+    FrontEndRouter page(page_play(parsed.play, &demo), device);
+    return run_on_host(parsed.settings, page, {}, demo.entry());
 }

@@ -1,4 +1,4 @@
-// The SDL2 window: the sharp 4:3 picture updated where it changed, and set 1 keyboard codes.
+// The SDL2 window: the sharp 4:3 picture updated where it changed, and the desktop's keys.
 #include "host/window/sdl_window.hpp"
 
 #include <SDL.h>
@@ -10,7 +10,6 @@
 
 #include "host/core/frame_scaler.hpp"
 #include "host/core/host_error.hpp"
-#include "host/core/scan_codes.hpp"
 #include "host/window/screen_fit.hpp"
 
 namespace retrace {
@@ -188,50 +187,43 @@ void SdlWindow::toggle_fullscreen() {
 }
 
 void SdlWindow::handle_key(const SDL_Event& event, WindowInput& input,
-                           std::vector<uint8_t>& codes) {
+                           std::vector<DesktopKey>& keys) {
     const SDL_Scancode key = event.key.keysym.scancode;
     if (key < 0 || key >= static_cast<int>(kKeyUsages)) return;
     const bool released = event.type == SDL_KEYUP;
-    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-    if (held_by_host_[key]) {
-        // A host key's repeats and release are the host's as well.
-        if (released) {
-            held_by_host_[key] = false;
-        } else if (host_key_filter_ && host_key_filter_(static_cast<HidUsage>(key), shift, true)) {
-            input.host_key = true;
-        }
+    if (held_by_window_[key]) {
+        if (released) held_by_window_[key] = false;
         return;
     }
     if (!released && key == SDL_SCANCODE_F12) {
-        held_by_host_[key] = true;
+        held_by_window_[key] = true;
         ++input.screenshots;
         return;
     }
     if (!released && is_enter(key) && (event.key.keysym.mod & KMOD_ALT)) {
-        held_by_host_[key] = true;
+        held_by_window_[key] = true;
         toggle_fullscreen();
         return;
     }
     // SDL's scancodes are the USB usages themselves.
-    if (!released && host_key_filter_ &&
-        host_key_filter_(static_cast<HidUsage>(key), shift, event.key.repeat != 0)) {
-        held_by_host_[key] = true;
-        input.host_key = true;
-        return;
-    }
-    const ScanCodeBytes bytes = scan_codes_for(static_cast<HidUsage>(key), released);
-    codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
-    if (!released && event.key.repeat == 0) input.key_pressed = true;
+    keys.push_back({.usage = static_cast<HidUsage>(key),
+                    .released = released,
+                    .shift = (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                    .repeat = event.key.repeat != 0});
 }
 
-WindowInput SdlWindow::pump(std::vector<uint8_t>& codes) {
+void SdlWindow::set_title(const char* title) {
+    SDL_SetWindowTitle(window_, title);
+}
+
+WindowInput SdlWindow::pump(std::vector<DesktopKey>& keys) {
     WindowInput input;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             input.quit = true;
         } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            handle_key(event, input, codes);
+            handle_key(event, input, keys);
         } else if (event.type == SDL_WINDOWEVENT) {
             needs_redraw_ = true;
             input.window_changed = true;

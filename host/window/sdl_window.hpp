@@ -1,12 +1,12 @@
-// The SDL2 window: presents scan-outs sharp at 4:3 and turns desktop keys into port codes.
+// The SDL2 window: presents scan-outs sharp at 4:3 and hands back the desktop's keys.
 #pragma once
 
 #include <bitset>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/core/scan_codes.hpp"
+#include "host/study/front_end_device.hpp"
 #include "host/study/study_overlay.hpp"
 #include "host/window/sharp_scaler.hpp"
 #include "platform/scan_out.hpp"
@@ -23,25 +23,16 @@ struct WindowSettings {
     bool vsync = false;
 };
 
-// What the desktop asked for since the last pump, besides the codes for port 60h.
+// What the desktop asked for since the last pump, besides its keys.
 struct WindowInput {
     bool quit = false;
-    int screenshots = 0;       // F12 presses, each one file
-    bool key_pressed = false;  // a key went down that reaches the program
-    bool host_key = false;     // a key went down that the host's key filter took
+    int screenshots = 0;  // F12 presses, each one file
     bool pointer_moved = false;
     bool window_changed = false;  // shown, resized or uncovered: draw it again
 };
 
-// Offered each key going down (and its repeats) before the program sees it: true keeps the
-// key, its repeats and its release from the keyboard port.
-using HostKeyFilter = std::function<bool(HidUsage key, bool shift, bool repeat)>;
-
 // The DAC as pixels of `format`, by the same 6-to-8-bit rule as the shots and the video.
 PixelColours window_colours(const SDL_PixelFormat& format, const DacEntries& palette);
-
-// Every key SDL can report, by its USB usage.
-inline constexpr size_t kKeyUsages = 512;
 
 class SdlWindow {
   public:
@@ -57,18 +48,18 @@ class SdlWindow {
     // drawn over the scaled picture.
     WrittenArea present(const IndexedFrame& frame, bool always,
                         const OverlayFacts* overlay = nullptr);
-    // Handles the pending desktop events. Codes for the keyboard port are appended to
-    // `codes` in order; Alt+Enter and F12 are the host's and never reach it.
-    WindowInput pump(std::vector<uint8_t>& codes);
+    // Handles the pending desktop events. Keys are appended to `keys` in order; Alt+Enter
+    // (fullscreen) and F12 are the window's own and never handed on.
+    WindowInput pump(std::vector<DesktopKey>& keys);
     int display_hertz() const;
-    void set_host_key_filter(HostKeyFilter filter) { host_key_filter_ = std::move(filter); }
+    void set_title(const char* title);
     // Waits up to `milliseconds` for a desktop event.
     void wait_for_event(int milliseconds);
     // The DAC entry whose overlay swatch is under the mouse pointer.
     std::optional<uint8_t> pointed_swatch() const;
 
   private:
-    void handle_key(const SDL_Event& event, WindowInput& input, std::vector<uint8_t>& codes);
+    void handle_key(const SDL_Event& event, WindowInput& input, std::vector<DesktopKey>& keys);
     void toggle_fullscreen();
     const PixelColours& colours_for(const SDL_PixelFormat& format, const DacEntries& palette);
     SDL_Window* window_ = nullptr;
@@ -79,8 +70,7 @@ class SdlWindow {
     PixelColours mapped_colours_{};
     bool fullscreen_ = false;
     bool needs_redraw_ = true;
-    std::bitset<kKeyUsages> held_by_host_;  // keys whose release belongs to the host too
-    HostKeyFilter host_key_filter_;
+    std::bitset<kKeyUsages> held_by_window_;  // F12 and Alt+Enter, their repeats and release
     int pointer_x_ = -1;
     int pointer_y_ = -1;
 };

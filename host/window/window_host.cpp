@@ -1,12 +1,10 @@
-// Real-time play in the window: pacing, presenting, desktop keys, the unseen lead-in, the end.
+// Real-time play in the window: pacing, presenting, desktop keys, screenshots, the frame times.
 #include "host/window/window_host.hpp"
 
 #include <unistd.h>
 #include <cstdio>
 #include <optional>
-#include <utility>
 
-#include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
 #include "host/core/shown_value.hpp"
 #include "host/output/interruption.hpp"
@@ -16,149 +14,93 @@
 
 namespace retrace {
 
-WindowFrontEnd::WindowFrontEnd(const Options& options, SdlWindow& window)
+WindowDevice::WindowDevice(const Options& options, SdlWindow& window)
     : screenshot_dir_(screenshot_directory(options.shot_dir, user_environment())),
       frame_times_(options.frame_times_file),
       window_(window),
       pacer_(options.refresh, window.display_hertz()),
-      first_real_time_frame_(first_frame_of(options.start_at).value_or(1)),
-      exit_at_end_(options.exit_at_end),
-      frame_(std::make_unique<IndexedFrame>()),
-      screenshot_(std::make_unique<ScreenshotImage>()),
-      study_(options.study) {
-    dropped_codes_.reserve(64);
-    // Studying a later scene starts paused on its first frame.
-    if (options.study) study_.controller().settle_at(first_real_time_frame_);
-    window_.set_host_key_filter([this](HidUsage key, bool shift, bool repeat) {
-        if (repeat && key == kHidF9) return true;
-        return study_.controller().key_down(key, shift, frame_on_screen_);
-    });
-}
+      screenshot_(std::make_unique<ScreenshotImage>()) {}
 
-WindowFrontEnd::~WindowFrontEnd() = default;
+WindowDevice::~WindowDevice() = default;
 
-void WindowFrontEnd::start(VirtualPc& pc) {
-    // A seek starts the machine again; its DOS screen is not shown again.
-    if (std::exchange(started_, true)) return;
-    if (first_real_time_frame_ == 1) {
-        scanner_.scan(pc, *frame_);
-        window_.present(*frame_, true);
-    }
-}
-
-void WindowFrontEnd::show(VirtualPc& pc, uint32_t frame) {
-    sleep_until(pacer_.deadline(monotonic_now()));
+void WindowDevice::present(const IndexedFrame& picture, uint32_t frame, const StudyView& view,
+                           bool paced) {
+    if (paced) sleep_until(pacer_.deadline(monotonic_now()));
     const Nanoseconds retrace = monotonic_now();
-    scanner_.scan(pc, *frame_);
-    note_facts(pc, frame);
+    picture_ = &picture;
     const WrittenArea updated =
-        window_.present(*frame_, pacer_.presents_every_frame(),
-                        study_.controller().overlay_shown() ? &facts_ : nullptr);
+        window_.present(picture, !paced || pacer_.presents_every_frame(), view.overlay);
     const Nanoseconds presented = updated.empty() ? 0 : monotonic_now();
     if (!updated.empty()) pacer_.presented(presented);
-    if (!program_ended_) frame_times_.record(frame, retrace, presented, updated);
+    // Frame 0, the DOS screen before the program starts, is no retrace.
+    if (!ended_ && frame > 0) frame_times_.record(frame, retrace, presented, updated);
 }
 
-void WindowFrontEnd::note_facts(const VirtualPc& pc, uint32_t frame) {
-    frame_on_screen_ = frame;
-    study_.note_frame(facts_, pc, frame);
+void WindowDevice::redraw(const StudyView& view) {
+    if (picture_) window_.present(*picture_, true, view.overlay);
 }
 
-void WindowFrontEnd::present_on_screen() {
-    study_.note_controls(facts_, window_.pointed_swatch());
-    window_.present(*frame_, true, study_.controller().overlay_shown() ? &facts_ : nullptr);
+DeviceEvents WindowDevice::poll(std::vector<DesktopKey>& keys) {
+    const WindowInput input = window_.pump(keys);
+    for (int shot = 0; shot < input.screenshots; ++shot)
+        save_picture_on_screen();
+    return {.quit = input.quit,
+            .pointer_moved = input.pointer_moved,
+            .needs_redraw = input.window_changed};
 }
 
-void WindowFrontEnd::hold(uint32_t frame) {
-    while (study_.holding(frame)) {
-        dropped_codes_.clear();
-        const WindowInput input = window_.pump(dropped_codes_);
-        if (input.quit) throw RunClosed{};
-        for (int shot = 0; shot < input.screenshots; ++shot)
-            save_frame_on_screen();
-        answer_requests();
-        if (input.host_key || input.pointer_moved || input.window_changed) present_on_screen();
-        if (study_.holding(frame)) window_.wait_for_event(10);
-    }
+void WindowDevice::wait_for_events() {
+    window_.wait_for_event(10);
 }
 
-void WindowFrontEnd::answer_requests() {
-    if (study_.controller().take_palette_request()) save_palette_on_screen();
+std::optional<uint8_t> WindowDevice::pointed_entry() const {
+    return window_.pointed_swatch();
 }
 
-void WindowFrontEnd::retrace(VirtualPc& pc, uint32_t frame) {
-    if (!study_.seen(pc, frame)) return;
-    if (program_ended_ || frame >= first_real_time_frame_) show(pc, frame);
-    hold(frame);
-    study_.leave(frame);
+void WindowDevice::set_title(const char* title) {
+    window_.set_title(title);
 }
 
-bool WindowFrontEnd::pump(bool real_time, std::vector<uint8_t>& codes) {
-    const WindowInput input = window_.pump(codes);
-    if (input.quit) throw RunClosed{};
-    for (int shot = 0; real_time && shot < input.screenshots; ++shot)
-        save_frame_on_screen();
-    answer_requests();
-    // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
-    // Escape cannot come before the scene that --start-at names.
-    if (!real_time) codes.clear();
-    return input.key_pressed && real_time;
-}
-
-void WindowFrontEnd::take_input(uint32_t frame, std::vector<uint8_t>& codes) {
-    pump(frame >= first_real_time_frame_, codes);
-}
-
-void WindowFrontEnd::save_frame_on_screen() {
+void WindowDevice::save_picture_on_screen() {
+    // Before the first frame is shown there is nothing to save.
+    if (!picture_) return;
     // A screenshot that cannot be written is the user's to fix; the demo plays on.
     try {
-        const auto path = save_screenshot(*frame_, *screenshot_, screenshot_dir_);
+        const auto path = save_screenshot(*picture_, *screenshot_, screenshot_dir_);
         std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
         print_host_message(error.message);
     }
 }
 
-void WindowFrontEnd::save_palette_on_screen() {
+void WindowDevice::save_palette(const DacEntries& palette, uint32_t frame) {
     try {
-        const auto path = save_palette(frame_->palette, frame_on_screen_, screenshot_dir_);
+        const auto path = retrace::save_palette(palette, frame, screenshot_dir_);
         std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
         print_host_message(error.message);
     }
 }
 
-void WindowFrontEnd::commit_files() {
-    frame_times_.commit();
-}
-
-void WindowFrontEnd::abandon_files() {
-    frame_times_.abandon();
-}
-
-void WindowFrontEnd::run_ended() {
-    study_.ended();
+void WindowDevice::run_ended(uint32_t) {
+    ended_ = true;
     frame_times_.write();
 }
 
-bool WindowFrontEnd::keep_showing() {
-    // A study goes on after the end: the run can still be stepped back into.
-    if (study_.controller().studying()) {
-        program_ended_ = true;
-        return true;
-    }
-    if (exit_at_end_) return false;
-    program_ended_ = true;
-    dropped_codes_.clear();
-    return !pump(true, dropped_codes_);
+RouterPlay window_play(const Options& options, const DemoProgram* demo) {
+    return {.first_shown_frame = first_frame_of(options.start_at).value_or(1),
+            .stop_at = std::nullopt,
+            .study = options.study,
+            .after_the_end = options.exit_at_end ? AfterTheEnd::kClose : AfterTheEnd::kUntilKey,
+            .demo = demo};
 }
 
 int run_in_window(const Options& options, ProgramEntry entry,
-                  std::span<FrameOutput* const> outputs) {
+                  std::span<FrameOutput* const> outputs, const DemoProgram* demo) {
     // The window's own files (frame times, screenshots) are removed on a signal as well.
     const EndCleanlyOnSignals signals;
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<WindowFrontEnd> front_end;
+    std::unique_ptr<WindowDevice> device;
     std::optional<KeysOutFile> keys_out;
     RunSettings settings = run_settings(options, isatty(STDOUT_FILENO) != 0);
     try {
@@ -170,11 +112,12 @@ int run_in_window(const Options& options, ProgramEntry entry,
             WindowSettings{.scale = options.scale,
                            .fullscreen = options.fullscreen,
                            .vsync = options.refresh == RefreshPacing::kDisplay});
-        front_end = std::make_unique<WindowFrontEnd>(options, *window);
+        device = std::make_unique<WindowDevice>(options, *window);
     } catch (const HostError& error) {
         return report_host_error(error);
     }
-    return run_on_host(settings, *front_end, outputs, entry);
+    FrontEndRouter router(window_play(options, demo), *device);
+    return run_on_host(settings, router, outputs, entry);
 }
 
 }  // namespace retrace

@@ -8,8 +8,9 @@
 
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
-#include "host/study/study_overlay.hpp"
-#include "host/study/study_session.hpp"
+#include "host/study/demo_program.hpp"
+#include "host/study/front_end_device.hpp"
+#include "host/study/front_end_router.hpp"
 #include "host/window/frame_times.hpp"
 #include "host/window/retrace_pacer.hpp"
 #include "host/window/sdl_window.hpp"
@@ -19,53 +20,42 @@ namespace retrace {
 
 struct ScreenshotImage;
 
-class WindowFrontEnd : public FrontEnd {
+// The window as the router's device: its clock, its picture, its keys, F12 and the frame times.
+class WindowDevice : public FrontEndDevice {
   public:
-    WindowFrontEnd(const Options& options, SdlWindow& window);
-    ~WindowFrontEnd() override;
+    WindowDevice(const Options& options, SdlWindow& window);
+    ~WindowDevice() override;
 
-    // Frame 0: the DOS screen, if play starts at once.
-    void start(VirtualPc& pc) override;
-    void retrace(VirtualPc& pc, uint32_t frame) override;
-    // Throws RunClosed when the window closes.
-    void take_input(uint32_t frame, std::vector<uint8_t>& codes) override;
-    void run_ended() override;
-    // After the end the DOS screen, with its blinking cursor, stays until a key goes down.
-    bool keep_showing() override;
-    void commit_files() override;
-    void abandon_files() override;
+    void present(const IndexedFrame& picture, uint32_t frame, const StudyView& view,
+                 bool paced) override;
+    void redraw(const StudyView& view) override;
+    DeviceEvents poll(std::vector<DesktopKey>& keys) override;
+    void wait_for_events() override;
+    std::optional<uint8_t> pointed_entry() const override;
+    void save_palette(const DacEntries& palette, uint32_t frame) override;
+    void set_title(const char* title) override;
+    void run_ended(uint32_t frame) override;
+    void commit_files() override { frame_times_.commit(); }
+    void abandon_files() override { frame_times_.abandon(); }
 
   private:
-    void show(VirtualPc& pc, uint32_t frame);
-    // Study mode keeps `frame` on screen until its keys move on; the overlay follows them.
-    void hold(uint32_t frame);
-    void present_on_screen();
-    void note_facts(const VirtualPc& pc, uint32_t frame);
-    void answer_requests();
-    // Handles the desktop's events; returns whether a key went down for the program.
-    bool pump(bool real_time, std::vector<uint8_t>& codes);
-    void save_frame_on_screen();
-    void save_palette_on_screen();
+    void save_picture_on_screen();
 
     std::filesystem::path screenshot_dir_;
     FrameTimes frame_times_;
     SdlWindow& window_;
     RetracePacer pacer_;
-    uint32_t first_real_time_frame_;
-    bool exit_at_end_;
-    bool program_ended_ = false;
-    std::vector<uint8_t> dropped_codes_;
-    std::unique_ptr<IndexedFrame> frame_;  // the frame on screen, kept for the next scan-out
-    FrameScanner scanner_;
+    const IndexedFrame* picture_ = nullptr;  // the one on screen
     std::unique_ptr<ScreenshotImage> screenshot_;
-    StudySession study_;
-    OverlayFacts facts_;
-    uint32_t frame_on_screen_ = 0;
-    bool started_ = false;
+    bool ended_ = false;
 };
 
-// Plays `entry` in a window as the options say, with `outputs`; returns the exit code.
+// What the window's run needs to know of the options.
+RouterPlay window_play(const Options& options, const DemoProgram* demo);
+
+// Plays `entry` in a window as the options say, with `outputs`; returns the exit code. With
+// `demo`, the study overlay names the scene and step it stands at.
 int run_in_window(const Options& options, ProgramEntry entry,
-                  std::span<FrameOutput* const> outputs = {});
+                  std::span<FrameOutput* const> outputs = {}, const DemoProgram* demo = nullptr);
 
 }  // namespace retrace

@@ -9,19 +9,19 @@
 
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
-#include "platform/program.hpp"
 
 namespace retrace {
 
 // Raised whenever Options, FrameOutput or the entry points change shape: the program and the
 // module are built together and refuse each other otherwise.
-inline constexpr uint32_t kWindowModuleVersion = 1;
+inline constexpr uint32_t kWindowModuleVersion = 2;
 inline constexpr char kWindowModuleFile[] = "retrace-window.so";
 inline constexpr char kWindowModuleVersionSymbol[] = "retrace_window_module_version";
 inline constexpr char kWindowModuleRunSymbol[] = "retrace_window_run";
 
 using WindowModuleVersion = uint32_t (*)();
-using WindowModuleRun = int (*)(const Options* options, ProgramEntry entry,
-                                FrameOutput* const* outputs, size_t output_count);
+// A whole run of the demo in the window.
+using WindowModuleRun = int (*)(const Options* options, FrameOutput* const* outputs,
+                                size_t output_count);
 
 }  // namespace retrace

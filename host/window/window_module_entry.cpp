@@ -11,10 +11,11 @@ __attribute__((visibility("default"))) uint32_t retrace_window_module_version() 
 }
 
 __attribute__((visibility("default"))) int retrace_window_run(const retrace::Options* options,
-                                                              retrace::ProgramEntry entry,
                                                               retrace::FrameOutput* const* outputs,
                                                               size_t output_count) {
-    return retrace::run_in_window(*options, entry, std::span(outputs, output_count));
+    retrace::DemoProgram demo;
+    return retrace::run_in_window(*options, demo.entry(), std::span(outputs, output_count),
+                                  &demo);
 }
 
 }  // extern "C"

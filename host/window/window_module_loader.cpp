@@ -21,8 +21,7 @@ int refuse(const std::string& message) {
 
 }  // namespace
 
-int run_in_window_module(const Options& options, ProgramEntry entry,
-                         std::span<FrameOutput* const> outputs) {
+int run_in_window_module(const Options& options, std::span<FrameOutput* const> outputs) {
     // SDL2 and its libraries are never unloaded under threads they may have started.
     std::string error;
     void* module = open_program_module(kWindowModuleFile, error);
@@ -35,7 +34,7 @@ int run_in_window_module(const Options& options, ProgramEntry entry,
         return refuse(std::string("the window module ") + kWindowModuleFile +
                       " does not belong to this program (rebuild or reinstall both)");
     }
-    return run(&options, entry, outputs.data(), outputs.size());
+    return run(&options, outputs.data(), outputs.size());
 }
 
 }  // namespace retrace

@@ -1,0 +1,72 @@
+// What sets the window and the page apart: a device that shows pictures and hands back input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/core/scan_codes.hpp"
+#include "host/study/study_overlay.hpp"
+#include "platform/dac.hpp"
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// A key going down, repeating or coming up on the user's keyboard.
+struct DesktopKey {
+    HidUsage usage = 0;
+    bool released = false;
+    bool shift = false;
+    bool repeat = false;
+};
+
+// What the device reported since it was last asked, besides its keys.
+struct DeviceEvents {
+    bool quit = false;  // the user closed the window
+    bool pointer_moved = false;
+    bool needs_redraw = false;  // resized or uncovered: the picture on screen is drawn again
+};
+
+// Study mode as the device shows it besides the picture.
+struct StudyView {
+    const OverlayFacts* overlay = nullptr;  // drawn over the scaled picture; null when hidden
+    bool studying = false;
+    bool paused = false;
+};
+
+class FrontEndDevice {
+  public:
+    virtual ~FrontEndDevice() = default;
+    // Retrace `frame` is shown as `picture`, which stays valid until the next call. A played
+    // frame is paced on the device's clock (the window waits for it, the page after it); a
+    // held one is shown at once.
+    virtual void present(const IndexedFrame& picture, uint32_t frame, const StudyView& view,
+                         bool paced) = 0;
+    // The picture presented last, again, as study mode stands now.
+    virtual void redraw(const StudyView& view) = 0;
+    // Whether played retrace `frame` passes unshown while the device catches up with its clock.
+    virtual bool behind(uint32_t /*frame*/) const { return false; }
+    // A hold is over: play goes on at the clock's pace from now, whatever time it took.
+    virtual void resumed() {}
+    // Appends the keys that arrived, in order. The device answers its own keys (F12 saves the
+    // picture presented last, Alt+Enter toggles fullscreen) and never hands them on.
+    virtual DeviceEvents poll(std::vector<DesktopKey>& keys) = 0;
+    // While a frame is held: returns when an event arrives, or soon after.
+    virtual void wait_for_events() = 0;
+    // The DAC entry whose overlay swatch lies under the pointer.
+    virtual std::optional<uint8_t> pointed_entry() const = 0;
+    // Study mode's P: the DAC of retrace `frame`, saved where the device saves pictures.
+    virtual void save_palette(const DacEntries& palette, uint32_t frame) = 0;
+    // `key` reaches the program's keyboard port as retrace `frame` begins.
+    virtual void key_delivered(uint32_t /*frame*/, const DesktopKey& /*key*/) {}
+    // UTF-8, set only when it changes.
+    virtual void set_title(const char* title) = 0;
+    // The program ended after retrace `frame`.
+    virtual void run_ended(uint32_t /*frame*/) {}
+    // The device's own files, finished when the program ended, are put in place with the run's
+    // outputs; or, when the run failed, dropped.
+    virtual void commit_files() {}
+    virtual void abandon_files() {}
+};
+
+}  // namespace retrace

@@ -1,0 +1,190 @@
+// The order of a retrace on every device, the keys the user holds, study mode's hold.
+#include "host/study/front_end_router.hpp"
+
+#include <cstring>
+#include <utility>
+
+namespace retrace {
+
+FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
+    : device_(device),
+      demo_(play.demo),
+      stop_at_(play.study ? std::nullopt : play.stop_at),
+      after_the_end_(play.after_the_end),
+      first_shown_frame_(play.stop_at && !play.study ? UINT32_MAX : play.first_shown_frame),
+      study_(play.study),
+      frame_(std::make_unique<IndexedFrame>()) {
+    keys_.reserve(64);
+    unheard_.reserve(64);
+    waiting_.reserve(64);
+    // Studying from a later frame starts paused there; the frames before it pass unseen.
+    if (play.study) {
+        first_shown_frame_ = play.stop_at.value_or(play.first_shown_frame);
+        study_.controller().settle_at(first_shown_frame_);
+    }
+}
+
+void FrontEndRouter::start(VirtualPc& pc) {
+    if (std::exchange(started_, true)) {
+        // A seek starts the machine again: the program runs once more, every frame it reaches
+        // can be shown, and its DOS screen is not shown again.
+        ended_ = false;
+        first_shown_frame_ = 1;
+        return;
+    }
+    study_.seen(pc, 0);
+    if (first_shown_frame_ == 1) show(pc, 0, false);
+}
+
+void FrontEndRouter::retrace(VirtualPc& pc, uint32_t frame) {
+    if (!ended_) last_frame_ = frame;
+    seeing_ = study_.seen(pc, frame);
+    if (!seeing_) return;
+    const bool held = study_.holding(frame);
+    if (held || (shown(frame) && !device_.behind(frame))) show(pc, frame, !held);
+    if (stop_at_ == frame) {
+        if (frame_on_screen_ != frame) show(pc, frame, false);
+        hold_for_good();
+    }
+    hold(frame);
+    // A seek back unwinds from here, as the program's own exit does.
+    study_.leave(frame);
+}
+
+void FrontEndRouter::take_input(uint32_t frame, std::vector<uint8_t>& codes) {
+    // A seek's frames pass with the keys the timeline holds; the user's wait for the target.
+    if (!seeing_) return;
+    // Before play starts nothing is on screen to answer, so the keys typed then are dropped:
+    // Escape cannot come before the first frame shown.
+    // A study key shows what it did on the frame it is handled at, not the next one shown.
+    const bool on_screen = frame_on_screen_ == frame;
+    if (route_keys(frame, shown(frame) ? &codes : nullptr).study_took && on_screen) redraw();
+}
+
+void FrontEndRouter::run_ended() {
+    ended_ = true;
+    study_.ended();
+    device_.run_ended(last_frame_);
+}
+
+bool FrontEndRouter::keep_showing() {
+    // The program is gone: keys typed now reach nobody, though study mode still answers, and
+    // a study goes on after the end: the run can still be stepped back into.
+    if (study_.controller().studying() || after_the_end_ == AfterTheEnd::kStay) {
+        route_keys(last_frame_, nullptr);
+        return true;
+    }
+    if (after_the_end_ == AfterTheEnd::kClose) return false;
+    unheard_.clear();
+    return !route_keys(last_frame_, &unheard_).program_key;
+}
+
+void FrontEndRouter::show(VirtualPc& pc, uint32_t frame, bool paced) {
+    scan_out(pc, *frame_);
+    frame_on_screen_ = frame;
+    study_.note_frame(facts_, pc, frame, demo_ ? demo_->position() : SequencePosition{});
+    device_.present(*frame_, frame, view(), paced);
+    update_title();
+}
+
+void FrontEndRouter::redraw() {
+    device_.redraw(view());
+    update_title();
+}
+
+StudyView FrontEndRouter::view() {
+    const StudyController& controller = study_.controller();
+    // The label follows the keys at once: the frame a key is handled on shows what it did.
+    study_.note_controls(facts_, device_.pointed_entry());
+    return {.overlay = controller.overlay_shown() ? &facts_ : nullptr,
+            .studying = controller.studying(),
+            .paused = controller.paused()};
+}
+
+void FrontEndRouter::update_title() {
+    StudyTitle title{"retrace"};
+    if (study_.controller().studying()) title = study_title(facts_);
+    if (std::strcmp(title.text, title_.text) == 0) return;
+    title_ = title;
+    device_.set_title(title_.text);
+}
+
+void FrontEndRouter::hold(uint32_t frame) {
+    if (!study_.holding(frame)) return;
+    while (study_.holding(frame)) {
+        if (route_keys(frame, nullptr).redraw) redraw();
+        if (study_.holding(frame)) device_.wait_for_events();
+    }
+    device_.resumed();
+}
+
+void FrontEndRouter::hold_for_good() {
+    for (;;) {
+        device_.wait_for_events();
+        keys_.clear();
+        const DeviceEvents events = device_.poll(keys_);
+        if (events.quit) throw RunClosed{};
+        if (events.needs_redraw) redraw();
+    }
+}
+
+bool FrontEndRouter::study_takes(const DesktopKey& key) {
+    // F9 held down toggles once; other study keys repeat as they are held.
+    if (key.repeat && key.usage == kHidF9) return true;
+    return study_.controller().key_down(key.usage, key.shift, frame_on_screen_);
+}
+
+void FrontEndRouter::deliver(uint32_t frame, const DesktopKey& key, std::vector<uint8_t>& codes,
+                             Routed& routed) {
+    const ScanCodeBytes bytes = scan_codes_for(key.usage, key.released);
+    codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
+    device_.key_delivered(frame, key);
+    if (key.released) return;
+    made_now_[key.usage] = true;
+    if (!key.repeat) routed.program_key = true;
+}
+
+void FrontEndRouter::deliver_in_turn(uint32_t frame, std::vector<uint8_t>& codes, Routed& routed) {
+    // The port holds one code: a make and its break in one retrace would leave only the break
+    // for the program to see, so the break and whatever came after it wait for the next one.
+    made_now_.reset();
+    size_t next = 0;
+    for (; next < waiting_.size(); ++next) {
+        const DesktopKey& key = waiting_[next];
+        if (key.released && made_now_[key.usage]) break;
+        deliver(frame, key, codes, routed);
+    }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next));
+}
+
+FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<uint8_t>* codes) {
+    keys_.clear();
+    const DeviceEvents events = device_.poll(keys_);
+    if (events.quit) throw RunClosed{};
+    Routed routed{.redraw = events.pointer_moved || events.needs_redraw};
+    for (const DesktopKey& key : keys_) {
+        const bool known = key.usage < held_by_study_.size();
+        if (known && held_by_study_[key.usage]) {
+            // A study key's repeats and release are study mode's as well.
+            if (key.released) {
+                held_by_study_[key.usage] = false;
+            } else {
+                routed.study_took = study_takes(key) || routed.study_took;
+            }
+            continue;
+        }
+        if (known && !key.released && study_takes(key)) {
+            held_by_study_[key.usage] = true;
+            routed.study_took = true;
+            continue;
+        }
+        if (codes && known) waiting_.push_back(key);
+    }
+    if (codes) deliver_in_turn(frame, *codes, routed);
+    if (study_.controller().take_palette_request())
+        device_.save_palette(frame_->palette, frame_on_screen_);
+    routed.redraw = routed.redraw || routed.study_took;
+    return routed;
+}
+
+}  // namespace retrace

@@ -1,0 +1,94 @@
+// The one front end every device plays through: held keys, study mode, the order of a retrace.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/core/host_run.hpp"
+#include "host/study/demo_program.hpp"
+#include "host/study/front_end_device.hpp"
+#include "host/study/study_overlay.hpp"
+#include "host/study/study_session.hpp"
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// What the front end does once the program has ended and study mode is off.
+enum class AfterTheEnd {
+    kClose,     // the run is over at once
+    kUntilKey,  // the DOS screen stays until a key goes down for the program
+    kStay,      // the DOS screen stays for as long as the device is open
+};
+
+struct RouterPlay {
+    uint32_t first_shown_frame = 1;   // retraces before it pass unseen, the keys typed dropped
+    std::optional<uint32_t> stop_at;  // that frame stays on screen for good, keys unanswered
+    bool study = false;               // start studying, paused on the first frame shown
+    AfterTheEnd after_the_end = AfterTheEnd::kUntilKey;
+    const DemoProgram* demo = nullptr;  // where the sequence stands, for the overlay; or none
+};
+
+class FrontEndRouter : public FrontEnd {
+  public:
+    FrontEndRouter(const RouterPlay& play, FrontEndDevice& device);
+
+    void start(VirtualPc& pc) override;
+    // Seen, shown, held, left: every device in the same order.
+    void retrace(VirtualPc& pc, uint32_t frame) override;
+    // Throws RunClosed when the device closes.
+    void take_input(uint32_t frame, std::vector<uint8_t>& codes) override;
+    void run_ended() override;
+    bool keep_showing() override;
+    void commit_files() override { device_.commit_files(); }
+    void abandon_files() override { device_.abandon_files(); }
+
+    const StudySession& study() const { return study_; }
+
+  private:
+    struct Routed {
+        bool study_took = false;    // a key went to study mode
+        bool program_key = false;   // a key went down for the program
+        bool redraw = false;        // the picture on screen is drawn again
+    };
+
+    bool shown(uint32_t frame) const { return ended_ || frame >= first_shown_frame_; }
+    void show(VirtualPc& pc, uint32_t frame, bool paced);
+    // Keeps `frame` on screen, answering study keys, for as long as study mode holds it.
+    void hold(uint32_t frame);
+    [[noreturn]] void hold_for_good();
+    // Reads the device's events; study mode takes its keys, the rest go to `codes` when given.
+    Routed route_keys(uint32_t frame, std::vector<uint8_t>* codes);
+    // The keys waiting for the port, in order, as retrace `frame` begins.
+    void deliver_in_turn(uint32_t frame, std::vector<uint8_t>& codes, Routed& routed);
+    void deliver(uint32_t frame, const DesktopKey& key, std::vector<uint8_t>& codes,
+                 Routed& routed);
+    bool study_takes(const DesktopKey& key);
+    void redraw();
+    StudyView view();
+    void update_title();
+
+    FrontEndDevice& device_;
+    const DemoProgram* demo_;
+    std::optional<uint32_t> stop_at_;
+    AfterTheEnd after_the_end_;
+    uint32_t first_shown_frame_;
+    StudySession study_;
+    OverlayFacts facts_;
+    std::unique_ptr<IndexedFrame> frame_;  // the frame on screen
+    std::vector<DesktopKey> keys_;
+    std::vector<uint8_t> unheard_;            // codes typed after the end, to nobody
+    std::bitset<kKeyUsages> held_by_study_;  // keys whose repeats and release are study mode's
+    std::vector<DesktopKey> waiting_;         // the program's keys, not on the port yet
+    std::bitset<kKeyUsages> made_now_;        // keys whose make reached the port this retrace
+    StudyTitle title_{};  // as the device bears it now
+    uint32_t frame_on_screen_ = 0;
+    uint32_t last_frame_ = 0;
+    bool seeing_ = true;  // false while a seek passes frames unseen
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace retrace
