@@ -174,8 +174,9 @@ TEST(FrontEndRouter, TheLabelFollowsAKeyOnTheFrameItIsHandledAt) {
                                      [](const Shown& entry) { return entry.frame == 5; });
     ASSERT_NE(played, pausing.shown.end());
     EXPECT_FALSE(played->paused) << "playing";
-    const auto paused = std::find_if(pausing.shown.begin(), pausing.shown.end(),
-                                     [](const Shown& entry) { return entry.paused && entry.frame > 1; });
+    const auto paused =
+        std::find_if(pausing.shown.begin(), pausing.shown.end(),
+                     [](const Shown& entry) { return entry.paused && entry.frame > 1; });
     ASSERT_NE(paused, pausing.shown.end());
     EXPECT_EQ(paused->frame, 10u);
     EXPECT_TRUE(paused->redraw);

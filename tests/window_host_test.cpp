@@ -117,6 +117,34 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0001.png")) << "not in the cwd";
 }
 
+// Polls for Escape as the demo does, after each retrace; a tap comes between two of them.
+void tapped_while_polling(VirtualPc& pc) {
+    last_frame_seen = 0;
+    for (uint32_t frame = 1; frame <= 40; ++frame) {
+        if (frame == 10) {
+            push_key(SDL_SCANCODE_ESCAPE, true);
+            push_key(SDL_SCANCODE_ESCAPE, false);
+        }
+        wait_retrace(pc);
+        if (pc.in(kKeyboardData) == 0x01) {
+            last_frame_seen = pc.frames();
+            return;
+        }
+    }
+}
+
+TEST_F(WindowHostTest, AKeyTappedWithinOneRetraceIsSeenGoingDown) {
+    Options options;
+    options.exit_at_end = true;
+    options.keys_out_file = "typed.txt";
+    EXPECT_EQ(run_in_window(options, tapped_while_polling), 0);
+    EXPECT_EQ(last_frame_seen, 10u) << "the make code stays for the poll after the retrace";
+    std::ifstream typed("typed.txt");
+    std::stringstream text;
+    text << typed.rdbuf();
+    EXPECT_EQ(text.str(), "10:01\n") << "the break waits for a retrace the run never reached";
+}
+
 void two_screenshots_in_one_frame(VirtualPc& pc) {
     wait_retrace(pc);
     push_key(SDL_SCANCODE_F12, true);

@@ -44,6 +44,12 @@ class XTestKeyboard {
         if (shift) send(kShiftL, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
+    // Down and up at once, well within one retrace, as a quick finger or a script sends them.
+    void tap_at_once(unsigned long keysym) {
+        send(keysym, true);
+        send(keysym, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
     void type(const std::string& text) {
         for (const char c : text)
             tap(static_cast<unsigned char>(c));

@@ -188,7 +188,11 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     EXPECT_EQ(result->err.find("polls="), result->err.rfind("polls=")) << "stats once";
 }
 
-TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
+// Held for a few retraces, or down and up at once: either way the port sees Escape go down.
+class XvfbEscapeTest : public XvfbWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XvfbEscapeTest, KeysWrittenByAWindowRunReplayItHeadless) {
+    const bool at_once = GetParam();
     SpawnedRetrace run({"--start-at", "fire", "--time", "21:07:45.10", "--scale", "2",
                         "--exit-at-end", "--stats", "--keys-out", "typed.txt"},
                        environment(), scratch_.path());
@@ -196,7 +200,12 @@ TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
     if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
     DecodedPng screen;
     ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
-    keyboard.tap(testing::XTestKeyboard::kEscape);  // leaves the fire early
+    // Leaves the fire early.
+    if (at_once) {
+        keyboard.tap_at_once(testing::XTestKeyboard::kEscape);
+    } else {
+        keyboard.tap(testing::XTestKeyboard::kEscape);
+    }
     const auto window = run.wait_for(90s);
     ASSERT_TRUE(window) << "did not end";
     ASSERT_EQ(window->exit_code, 0) << window->err;
@@ -213,6 +222,35 @@ TEST_F(XvfbWindowTest, KeysWrittenByAWindowRunReplayItHeadless) {
         testing::run_retrace({"--headless", "--time", "21:07:45.10", "--stats"}, scratch_.path());
     EXPECT_NE(stats(untouched.err), stats(window->err))
         << "the Escape made a difference: " << typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tapped, XvfbEscapeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AtOnce" : "Held"; });
+
+TEST_F(XvfbWindowTest, WhileStudyingTheTitleNamesTheFrameAndTheScene) {
+    SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "1"}, environment(),
+                       scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    if (!std::filesystem::exists("/usr/bin/xwininfo"))
+        GTEST_SKIP() << "needs xwininfo (tools/install_deps.sh)";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    keyboard.tap('g');
+    keyboard.type("3300");
+    keyboard.tap(testing::XTestKeyboard::kReturn);
+    const std::string title = "\"retrace \u00b7 frame 3300 \u00b7 fire 59/304\"";
+    std::string windows;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (windows.find(title) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+        windows = testing::run_process("/usr/bin/xwininfo",
+                                       {"-display", display_.name(), "-root", "-tree"})
+                      .out;
+    }
+    EXPECT_NE(windows.find(title), std::string::npos) << windows;
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.wait_for(10s));
 }
 
 }  // namespace

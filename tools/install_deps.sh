@@ -4,7 +4,7 @@
 set -euo pipefail
 
 play_packages=(build-essential cmake libsdl2-dev libpng-dev zlib1g-dev libcli11-dev)
-test_packages=(python3 clang-format-14 libgtest-dev libbenchmark-dev ffmpeg xvfb libxtst6 imagemagick
+test_packages=(python3 clang-format-14 libgtest-dev libbenchmark-dev ffmpeg xvfb x11-utils libxtst6 imagemagick
                help2man man-db lintian desktop-file-utils appstream dpkg-dev emscripten chromium)
 
 case "${1:-all}" in

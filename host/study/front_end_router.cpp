@@ -33,19 +33,23 @@ void FrontEndRouter::start(VirtualPc& pc) {
         return;
     }
     study_.seen(pc, 0);
+    stop_if_asked(pc, 0);
     if (first_shown_frame_ == 1) show(pc, 0, false);
+}
+
+void FrontEndRouter::stop_if_asked(VirtualPc& pc, uint32_t frame) {
+    if (stop_at_ != frame) return;
+    show(pc, frame, false);
+    hold_for_good();
 }
 
 void FrontEndRouter::retrace(VirtualPc& pc, uint32_t frame) {
     if (!ended_) last_frame_ = frame;
     seeing_ = study_.seen(pc, frame);
     if (!seeing_) return;
+    stop_if_asked(pc, frame);
     const bool held = study_.holding(frame);
     if (held || (shown(frame) && !device_.behind(frame))) show(pc, frame, !held);
-    if (stop_at_ == frame) {
-        if (frame_on_screen_ != frame) show(pc, frame, false);
-        hold_for_good();
-    }
     hold(frame);
     // A seek back unwinds from here, as the program's own exit does.
     study_.leave(frame);

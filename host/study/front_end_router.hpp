@@ -49,15 +49,17 @@ class FrontEndRouter : public FrontEnd {
 
   private:
     struct Routed {
-        bool study_took = false;    // a key went to study mode
-        bool program_key = false;   // a key went down for the program
-        bool redraw = false;        // the picture on screen is drawn again
+        bool study_took = false;   // a key went to study mode
+        bool program_key = false;  // a key went down for the program
+        bool redraw = false;       // the picture on screen is drawn again
     };
 
     bool shown(uint32_t frame) const { return ended_ || frame >= first_shown_frame_; }
     void show(VirtualPc& pc, uint32_t frame, bool paced);
     // Keeps `frame` on screen, answering study keys, for as long as study mode holds it.
     void hold(uint32_t frame);
+    // At the frame the play stops at: shown, and kept on screen until the device closes.
+    void stop_if_asked(VirtualPc& pc, uint32_t frame);
     [[noreturn]] void hold_for_good();
     // Reads the device's events; study mode takes its keys, the rest go to `codes` when given.
     Routed route_keys(uint32_t frame, std::vector<uint8_t>* codes);
@@ -79,11 +81,11 @@ class FrontEndRouter : public FrontEnd {
     OverlayFacts facts_;
     std::unique_ptr<IndexedFrame> frame_;  // the frame on screen
     std::vector<DesktopKey> keys_;
-    std::vector<uint8_t> unheard_;            // codes typed after the end, to nobody
+    std::vector<uint8_t> unheard_;           // codes typed after the end, to nobody
     std::bitset<kKeyUsages> held_by_study_;  // keys whose repeats and release are study mode's
-    std::vector<DesktopKey> waiting_;         // the program's keys, not on the port yet
-    std::bitset<kKeyUsages> made_now_;        // keys whose make reached the port this retrace
-    StudyTitle title_{};  // as the device bears it now
+    std::vector<DesktopKey> waiting_;        // the program's keys, not on the port yet
+    std::bitset<kKeyUsages> made_now_;       // keys whose make reached the port this retrace
+    StudyTitle title_{};                     // as the device bears it now
     uint32_t frame_on_screen_ = 0;
     uint32_t last_frame_ = 0;
     bool seeing_ = true;  // false while a seek passes frames unseen

@@ -73,8 +73,8 @@ void PageDevice::draw(const StudyView& view) {
     }
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(width, height);
-    scaler_.scale(*picture_, colours_, canvas_.data() + area.y * width + area.x, width,
-                  area.width, area.height);
+    scaler_.scale(*picture_, colours_, canvas_.data() + area.y * width + area.x, width, area.width,
+                  area.height);
     // Drawn after scaling, at the canvas's own pixels, so it is sharp at any size; the native
     // frame and the picture F12 saves never see it.
     overlay_drawn_ = view.overlay != nullptr;

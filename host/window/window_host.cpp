@@ -95,8 +95,8 @@ RouterPlay window_play(const Options& options, const DemoProgram* demo) {
             .demo = demo};
 }
 
-int run_in_window(const Options& options, ProgramEntry entry,
-                  std::span<FrameOutput* const> outputs, const DemoProgram* demo) {
+int run_in_window(const Options& options, ProgramEntry entry, std::span<FrameOutput* const> outputs,
+                  const DemoProgram* demo) {
     // The window's own files (frame times, screenshots) are removed on a signal as well.
     const EndCleanlyOnSignals signals;
     std::unique_ptr<SdlWindow> window;

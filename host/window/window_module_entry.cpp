@@ -14,8 +14,7 @@ __attribute__((visibility("default"))) int retrace_window_run(const retrace::Opt
                                                               retrace::FrameOutput* const* outputs,
                                                               size_t output_count) {
     retrace::DemoProgram demo;
-    return retrace::run_in_window(*options, demo.entry(), std::span(outputs, output_count),
-                                  &demo);
+    return retrace::run_in_window(*options, demo.entry(), std::span(outputs, output_count), &demo);
 }
 
 }  // extern "C"

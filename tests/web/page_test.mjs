@@ -245,6 +245,14 @@ await check('F9 studies during play; after it, Escape ends the run as the native
   await page.close();
 });
 
+await check('while studying the title names the frame and the scene, as the window\'s does', async () => {
+  const page = await openPage('?time=09:05:30.25&study&stop-at=3300');
+  await waitForFrame(page, 3300);
+  await page.waitForFunction(() => document.title.includes('frame 3300'), { timeout: 10000 });
+  assert.equal(await page.title(), 'retrace \u00b7 frame 3300 \u00b7 fire 59/304');
+  await page.close();
+});
+
 await check('a bad URL parameter is shown and nothing runs', async () => {
   for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
                                ['?stop-at=soon', "stop-at wants a frame number"],
