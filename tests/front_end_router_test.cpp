@@ -100,6 +100,7 @@ class ScriptedDevice : public FrontEndDevice {
 class TimelineOut : public KeysOutput {
   public:
     void write(const KeySchedule& timeline) override { events = timeline.events(); }
+    void commit() override {}
     std::vector<KeyEvent> events;
 };
 

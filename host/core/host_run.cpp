@@ -83,6 +83,12 @@ class Host : public MachineHost {
             output->finish();
         end_program_output(settings_.stdout_is_terminal);
         if (settings_.stats) memory_.stats = stats_line(pc, code);
+        // With no file to put in place the line waits for nothing: a page that keeps the DOS
+        // screen for as long as it is open still reports its run.
+        if (outputs_.empty() && settings_.keys_out == nullptr) {
+            std::fputs(memory_.stats.c_str(), stderr);
+            memory_.stats.clear();
+        }
     }
 
     bool ended() const { return ended_; }
