@@ -12,13 +12,26 @@ add_library(retrace_web_sharp_scaler STATIC host/window/sharp_scaler.cpp host/wi
 target_link_libraries(retrace_web_sharp_scaler PUBLIC retrace_machine)
 
 set(WEB_SITE_DIR ${CMAKE_CURRENT_BINARY_DIR}/site)
-set(WEB_PAGE_FILES ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
+
+# The page's shell carries the title picture inline as its poster, shown before any script.
+set(WEB_POSTER ${CMAKE_CURRENT_SOURCE_DIR}/data/art/title_1.png)
+execute_process(COMMAND base64 -w0 ${WEB_POSTER} OUTPUT_VARIABLE RETRACE_POSTER
+    RESULT_VARIABLE poster_result)
+if(NOT poster_result EQUAL 0)
+    message(FATAL_ERROR "cannot encode the page's poster ${WEB_POSTER}")
+endif()
+set(WEB_SHELL ${CMAKE_CURRENT_BINARY_DIR}/shell.html)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${WEB_SHELL} @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_POSTER})
+set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
+
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
     -sASYNCIFY -sASYNCIFY_IMPORTS=['retrace_wait_for_animation_frame']
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
-    --shell-file ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html
-    --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+    --shell-file ${WEB_SHELL}
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 
 # The page, its .js and .wasm beside it; and the same in one file that also opens from disk.

@@ -20,8 +20,9 @@ mergeInto(LibraryManager.library, {
   },
   retrace_canvas_width: function () { return Module.retracePage.canvas.width; },
   retrace_canvas_height: function () { return Module.retracePage.canvas.height; },
-  retrace_draw: function (pixels, width, height) {
-    Module.retracePage.draw(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+  retrace_draw: function (pixels, width, height, x, y, changedWidth, changedHeight) {
+    Module.retracePage.draw(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height,
+                            x, y, changedWidth, changedHeight);
   },
   retrace_show_native: function (pixels, width, height, frame) {
     Module.retracePage.showNative(pixels, width, height, frame);

@@ -27,7 +27,6 @@
   var canvas = document.getElementById('screen');
   var stage = document.getElementById('stage');
   var output = document.getElementById('output');
-  var message = document.getElementById('message');
   var hint = document.getElementById('hint');
   var context = canvas.getContext('2d', { alpha: false });
   var typed = [];
@@ -45,6 +44,10 @@
       return { width: native.width, height: native.height, frame: native.frame,
                rgba: HEAPU8.slice(native.pixels, native.pixels + native.width * native.height * 4) };
     },
+    // The canvas's pixels as shown, RGBA.
+    canvasPixels: function () {
+      return context.getImageData(0, 0, canvas.width, canvas.height).data;
+    },
   };
   window.retrace = state;
 
@@ -56,9 +59,11 @@
     showNative: function (pixels, width, height, frame) {
       page.native = { pixels: pixels, width: width, height: height, frame: frame };
       state.shown = frame;
+      Module.retraceLoading.shown();
     },
-    draw: function (pixels, width, height) {
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    // Only the rectangle the program rewrote is copied to the canvas.
+    draw: function (pixels, width, height, x, y, changedWidth, changedHeight) {
+      context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
     },
     pointer: { x: -1, y: -1, moved: false },
     keyWaiter: null,  // wakes a program that waits for a key
@@ -82,8 +87,7 @@
     },
     error: function (text) {
       state.error = text;
-      message.textContent = 'The demo did not start: ' + text + '.';
-      message.hidden = false;
+      Module.retraceLoading.fail('The demo did not start: ' + text + '.');
     },
     saveText: function (extension, text) {
       offer(new Blob([text], { type: 'text/plain' }), extension);

@@ -62,19 +62,31 @@ void PageDevice::draw(const StudyView& view) {
     const int width = retrace_canvas_width();
     const int height = retrace_canvas_height();
     if (width <= 0 || height <= 0) return;
+    // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
+    const ContentArea area = content_area(width, height);
+    uint32_t* origin = canvas_.data() + area.y * width + area.x;
+    WrittenArea written{.left = 0, .top = 0, .right = width, .bottom = height};
     if (width != canvas_width_ || height != canvas_height_) {
         // Resizing happens between frames, never in the demo's own loop.
         canvas_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque);
         canvas_width_ = width;
         canvas_height_ = height;
-    } else if (overlay_drawn_) {
+        origin = canvas_.data() + area.y * width + area.x;
+        scaler_.scale(*picture_, colours_, origin, width, area.width, area.height);
+    } else if (view.overlay || overlay_drawn_) {
         // The overlay reaches over the black margins: the picture alone clears them again.
         std::fill(canvas_.begin(), canvas_.end(), kOpaque);
+        scaler_.scale(*picture_, colours_, origin, width, area.width, area.height);
+    } else {
+        // The canvas holds the last picture, so only the pixels that changed are scaled and
+        // handed on, as in the window.
+        const WrittenArea changed =
+            scaler_.rescale(*picture_, colours_, origin, width, area.width, area.height);
+        written = {.left = changed.left + area.x,
+                   .top = changed.top + area.y,
+                   .right = changed.right + area.x,
+                   .bottom = changed.bottom + area.y};
     }
-    // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
-    const ContentArea area = content_area(width, height);
-    scaler_.scale(*picture_, colours_, canvas_.data() + area.y * width + area.x, width, area.width,
-                  area.height);
     // Drawn after scaling, at the canvas's own pixels, so it is sharp at any size; the native
     // frame and the picture F12 saves never see it.
     overlay_drawn_ = view.overlay != nullptr;
@@ -88,7 +100,10 @@ void PageDevice::draw(const StudyView& view) {
                                               .blue_shift = 16,
                                               .opaque = kOpaque});
     }
-    retrace_draw(canvas_.data(), width, height);
+    if (!written.empty()) {
+        retrace_draw(canvas_.data(), width, height, written.left, written.top,
+                     written.right - written.left, written.bottom - written.top);
+    }
     retrace_study(view.studying, view.paused, overlay_drawn_);
 }
 

@@ -13,8 +13,10 @@ int retrace_page_was_hidden();
 // The canvas's size in device pixels.
 int retrace_canvas_width();
 int retrace_canvas_height();
-// RGBA pixels, `width` × `height`, for the canvas.
-void retrace_draw(const uint32_t* pixels, int width, int height);
+// RGBA pixels, `width` × `height`, for the canvas, of which only the rectangle at (x, y)
+// changed since the last call.
+void retrace_draw(const uint32_t* pixels, int width, int height, int x, int y, int changed_width,
+                  int changed_height);
 // The frame on screen at its native size, RGBA, for anyone who asks the page for it.
 void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t frame);
 // The next key typed, HID usage in the low 16 bits, bit 16 set for a release, bit 17 while

@@ -1,5 +1,5 @@
-// The canvas shown pixel for pixel: at each devicePixelRatio and an odd viewport, the page's
-// screenshot over the canvas's box equals the canvas's own pixels.
+// The canvas shown pixel for pixel and kept exact: at each devicePixelRatio and an odd viewport
+// a screenshot over the canvas equals its own pixels, and updating what changed equals a whole draw.
 import assert from 'node:assert/strict';
 import { launchChromium } from './headless_chromium.mjs';
 import { TIME, checks, serveSite, testArguments, waitForFrame } from './page_site.mjs';
@@ -26,7 +26,7 @@ function placement() {
 async function differingPixels(page, screenshot, [left, top]) {
   return page.evaluate(async (base64, left, top) => {
     const canvas = document.getElementById('screen');
-    const ownPixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const ownPixels = window.retrace.canvasPixels();
     const shot = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
     const scratch = new OffscreenCanvas(shot.width, shot.height);
     scratch.getContext('2d').drawImage(shot, 0, 0);
@@ -67,6 +67,46 @@ await check('the canvas is shown pixel for pixel at every devicePixelRatio in a 
     const screenshot = await page.screenshot({ encoding: 'base64' });
     assert.equal(await differingPixels(page, screenshot, [left, top]), 0, name);
     await page.close();
+  }
+});
+
+// The canvas's pixels, out of the page.
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => new Promise((done) => {
+    const reader = new FileReader();
+    reader.onload = () => done(reader.result.slice(reader.result.indexOf(',') + 1));
+    reader.readAsDataURL(new Blob([window.retrace.canvasPixels()]));
+  }));
+  return Buffer.from(base64, 'base64');
+}
+
+// Played frames update only what changed; paused there, the canvas must equal the same frame
+// drawn whole. Text blends in both directions at these sizes, mode 13h across.
+await check('a canvas updated by changed pixels equals the frame drawn whole', async () => {
+  for (const [scene, ratio] of [['opening', 1.25], ['fire', 2.625], ['finale', 1]]) {
+    const played = await browser.newPage();
+    await played.setViewport({ width: 1111, height: 777, deviceScaleFactor: ratio });
+    await played.goto(`${origin}/index.html?time=${TIME}&start-at=${scene}&study`);
+    await played.waitForFunction(() => window.retrace && window.retrace.paused, { timeout: 60000 });
+    await played.focus('#screen');
+    await played.keyboard.press('Tab');
+    await played.keyboard.press('Space');
+    const from = await played.evaluate(() => window.retrace.shown);
+    await played.waitForFunction((f) => window.retrace.frame > f + 90, { timeout: 60000 }, from);
+    await played.keyboard.press('Space');
+    await played.waitForFunction(() => window.retrace.paused && !window.retrace.overlay, { timeout: 60000 });
+    const frame = await played.evaluate(() => window.retrace.shown);
+    const whole = await browser.newPage();
+    await whole.setViewport({ width: 1111, height: 777, deviceScaleFactor: ratio });
+    await whole.goto(`${origin}/index.html?time=${TIME}&stop-at=${frame}`);
+    await waitForFrame(whole, frame);
+    const [a, b] = [await canvasPixels(played), await canvasPixels(whole)];
+    assert.equal(a.length, b.length, `${scene}: frame ${frame}`);
+    let differing = 0;
+    for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++differing;
+    assert.equal(differing, 0, `${scene}: frame ${frame} at ratio ${ratio}, ${differing} pixels differ`);
+    await played.close();
+    await whole.close();
   }
 });
 

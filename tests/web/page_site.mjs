@@ -31,7 +31,8 @@ export async function serveSite(site) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
+    response.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream',
+                              'Content-Length': statSync(path).size });
     createReadStream(path).pipe(response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));

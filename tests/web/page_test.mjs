@@ -40,7 +40,7 @@ async function canvasDifference(page, rgb) {
   return page.evaluate((base64) => {
     const rgb = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const c = document.getElementById('screen');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const data = window.retrace.canvasPixels();
     for (let y = 0; y < c.height; ++y) {
       for (let x = 0; x < c.width; ++x) {
         const p = (y * c.width + x) * 4;
