@@ -1,13 +1,9 @@
-// What the window tells the user in words: its title after the demo, and lines on stderr.
+// What the window tells the user in words: its lines on stderr.
 #pragma once
 
 #include <string>
 
 namespace retrace {
-
-inline constexpr char kWindowTitle[] = "retrace";
-// After the demo the window keeps the DOS screen until a key goes down: the title says so.
-inline constexpr char kEndedWindowTitle[] = "retrace \u00b7 press a key to close";
 
 // Why the window is smaller than --scale asked: the scale's window does not fit the usable
 // display.
