@@ -110,7 +110,8 @@ struct RouterRun {
     uint64_t frames = 0;
 };
 
-RouterRun run_routed(ScriptedDevice& device, bool study, KeySchedule keys = {}) {
+RouterRun run_routed(ScriptedDevice& device, bool study, KeySchedule keys = {},
+                     AfterTheEnd after_the_end = AfterTheEnd::kClose) {
     DemoProgram demo;
     TimelineOut timeline;
     RunSettings settings;
@@ -119,7 +120,7 @@ RouterRun run_routed(ScriptedDevice& device, bool study, KeySchedule keys = {}) 
     settings.keys_out = &timeline;
     RouterPlay play;
     play.study = study;
-    play.after_the_end = AfterTheEnd::kClose;
+    play.after_the_end = after_the_end;
     play.demo = &demo;
     FrontEndRouter router(play, device);
     RouterRun run;
@@ -150,6 +151,26 @@ TEST(FrontEndRouter, AFireFrameNamesTheFireItsFrameWithinAndItsStepInOverlayAndT
     EXPECT_EQ(last.step, 25u);
     ASSERT_FALSE(device.titles.empty());
     EXPECT_EQ(device.titles.back(), "retrace \u00b7 frame 3300 \u00b7 fire 59/304");
+}
+
+TEST(FrontEndRouter, AfterTheDemoTheTitleSaysThatAKeyCloses) {
+    ScriptedDevice device;
+    for (uint32_t frame = 1; frame <= 40; ++frame)
+        device.at_frame[frame] = {down(kHidA), up(kHidA)};
+    KeySchedule escape;
+    escape.add({0, 0x01});
+    const RouterRun run = run_routed(device, false, escape, AfterTheEnd::kUntilKey);
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_FALSE(device.titles.empty());
+    EXPECT_EQ(device.titles.front(), "retrace");
+    EXPECT_EQ(device.titles.back(), "retrace \u00b7 press a key to close");
+
+    ScriptedDevice closing;
+    run_routed(closing, false, escape, AfterTheEnd::kClose);
+    EXPECT_EQ(std::count(closing.titles.begin(), closing.titles.end(),
+                         "retrace \u00b7 press a key to close"),
+              0)
+        << "--exit-at-end closes without a word";
 }
 
 TEST(FrontEndRouter, TheLabelFollowsAKeyOnTheFrameItIsHandledAt) {

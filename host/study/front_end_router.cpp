@@ -79,6 +79,7 @@ bool FrontEndRouter::keep_showing() {
         return true;
     }
     if (after_the_end_ == AfterTheEnd::kClose) return false;
+    update_title();
     unheard_.clear();
     return !route_keys(last_frame_, &unheard_).program_key;
 }
@@ -107,7 +108,12 @@ StudyView FrontEndRouter::view() {
 
 void FrontEndRouter::update_title() {
     StudyTitle title{"retrace"};
-    if (study_.controller().studying()) title = study_title(facts_);
+    if (study_.controller().studying()) {
+        title = study_title(facts_);
+    } else if (ended_ && after_the_end_ == AfterTheEnd::kUntilKey) {
+        // The DOS screen stays after the demo, as it would on the machine: say what ends it.
+        title = StudyTitle{"retrace \u00b7 press a key to close"};
+    }
     if (std::strcmp(title.text, title_.text) == 0) return;
     title_ = title;
     device_.set_title(title_.text);
