@@ -39,11 +39,13 @@ std::string read_keys_file(const std::string& path, KeySchedule& keys) {
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) return named + "cannot be read";
-    // One byte past the bound tells a file at the bound from a bigger one.
-    std::string text(kKeysFileLimit + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read in pieces, so that a small file costs little; one byte past the bound tells a file
+    // at the bound from a bigger one.
+    std::string text;
+    char piece[1 << 16];
+    while (text.size() <= kKeysFileLimit && file.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, static_cast<size_t>(file.gcount()));
     if (file.bad()) return named + "cannot be read";
-    text.resize(static_cast<size_t>(file.gcount()));
     if (text.size() > kKeysFileLimit) {
         return named + "it holds more than " + std::to_string(kKeysFileLimit >> 20) +
                " MiB, more than any key timeline";

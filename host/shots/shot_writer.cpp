@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "host/core/shown_value.hpp"
+#include "host/output/interruption.hpp"
 #include "host/shots/png_shot.hpp"
 
 namespace retrace {
@@ -42,6 +43,8 @@ void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
 }
 
 void ShotWriter::commit() {
+    // Thousands of renames: a signal among them would leave some shots new and some old.
+    const HoldEndingSignals held;
     for (FinishedFile& shot : made_)
         shot.commit();
     made_.clear();
