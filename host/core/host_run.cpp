@@ -22,8 +22,23 @@ struct RunMemory {
     uint32_t next_capture = 0;    // the first frame the outputs have not seen
     size_t characters_shown = 0;  // of the program's console output
     bool ended = false;
+    bool committed = false;
     std::string stats;  // --stats' line, printed once the files are in place
 };
+
+// Every file is finished and verified: only now does any replace the user's. Then what was
+// written where, and --stats.
+void commit_files(const RunSettings& settings, FrontEnd& front_end,
+                  std::span<FrameOutput* const> outputs, RunMemory& memory) {
+    for (FrameOutput* output : outputs)
+        output->commit();
+    if (settings.keys_out != nullptr) settings.keys_out->commit();
+    front_end.commit_files();
+    memory.committed = true;
+    for (const FrameOutput* output : outputs)
+        output->report();
+    std::fputs(memory.stats.c_str(), stderr);
+}
 
 class Host : public MachineHost {
   public:
@@ -83,12 +98,9 @@ class Host : public MachineHost {
             output->finish();
         end_program_output(settings_.stdout_is_terminal);
         if (settings_.stats) memory_.stats = stats_line(pc, code);
-        // With no file to put in place the line waits for nothing: a page that keeps the DOS
-        // screen for as long as it is open still reports its run.
-        if (outputs_.empty() && settings_.keys_out == nullptr) {
-            std::fputs(memory_.stats.c_str(), stderr);
-            memory_.stats.clear();
-        }
+        // The files are whole when the program ends, though a window may stay open; the key
+        // timeline alone is whole only when the window closes, and the others wait for it.
+        if (settings_.keys_out == nullptr) commit_files(settings_, front_end_, outputs_, memory_);
     }
 
     bool ended() const { return ended_; }
@@ -136,15 +148,10 @@ int run_on_host(const RunSettings& settings, FrontEnd& front_end,
             } catch (const SeekTo&) {
             }
         }
-        if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
-        // Everything is finished and verified: only now does any file replace the user's.
-        for (FrameOutput* output : outputs)
-            output->commit();
-        if (settings.keys_out != nullptr) settings.keys_out->commit();
-        front_end.commit_files();
-        for (const FrameOutput* output : outputs)
-            output->report();
-        std::fputs(memory->stats.c_str(), stderr);
+        if (!memory->committed) {
+            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
+            commit_files(settings, front_end, outputs, *memory);
+        }
         return code;
     } catch (const HostError& error) {
         for (FrameOutput* output : outputs)
