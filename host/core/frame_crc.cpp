@@ -37,4 +37,11 @@ uint32_t frame_crc(const IndexedFrame& frame) {
     return crc ^ 0xFFFFFFFFu;
 }
 
+uint32_t crc32_of(std::span<const uint8_t> bytes, uint32_t crc) {
+    crc ^= 0xFFFFFFFFu;
+    for (const uint8_t byte : bytes)
+        crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
 }  // namespace retrace

@@ -101,18 +101,20 @@ class Parser {
                   o.shot_dir = not_empty("--shot-dir needs a directory", v);
               });
         flag("--stats", o.stats, "print frames=N polls=P exit=C on stderr at the end");
-        value("--record", "FILE", "encode every frame into FILE through ffmpeg (.mp4 or .mkv)",
+        value("--record", "FILE",
+              "encode every frame into FILE: .mp4 or .mkv through ffmpeg, .apng an animated PNG",
               [&o](const std::string& v) {
                   o.record_file = not_empty("--record needs a file name", v);
                   if (!is_recordable_name(v)) {
                       refuse(
-                          "--record wants a name ending in .mp4 (H.264) or .mkv (lossless "
-                          "FFV1), not " +
+                          "--record wants a name ending in .mp4 (H.264), .mkv (lossless FFV1) "
+                          "or .apng (animated PNG), not " +
                           shown_value(v));
                   }
               });
         value(
-            "--record-size", "WxH", "size of the recorded picture (default 1600x1200)",
+            "--record-size", "WxH",
+            "size of the recorded picture (default 1600x1200, .apng 640x480)",
             [&o](const std::string& v) {
                 if (!parse_size(v, o.record_width, o.record_height))
                     refuse("--record-size wants WxH with even sizes from 16x16 to 7680x4320, not " +
@@ -316,11 +318,14 @@ OptionsResult parse_options(const std::vector<std::string>& arguments) {
     return result;
 }
 
-bool is_recordable_name(const std::string& path) {
+RecordFormat record_format_of(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".mp4" || extension == ".mkv";
+    if (extension == ".mp4") return RecordFormat::kMp4;
+    if (extension == ".mkv") return RecordFormat::kMatroska;
+    if (extension == ".apng") return RecordFormat::kApng;
+    return RecordFormat::kNone;
 }
 
 }  // namespace retrace

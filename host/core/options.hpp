@@ -25,9 +25,9 @@ struct Options {
     std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
-    ClipRange clip;  // --from and --to
-    int record_width = 1600;
-    int record_height = 1200;
+    ClipRange clip;        // --from and --to
+    int record_width = 0;  // 0: the format's own size, 640x480 for .apng, else 1600x1200
+    int record_height = 0;
     int scale = 0;  // 0: a size that fits the display
     bool fullscreen = false;
     std::string start_at;
@@ -54,7 +54,12 @@ bool parse_time(std::string_view text, DosTime& time);
 std::string usage_text();
 std::string version_text();
 
-// True when `path` ends in an extension a video can be recorded to (.mp4 or .mkv, any case).
-bool is_recordable_name(const std::string& path);
+enum class RecordFormat { kNone, kMp4, kMatroska, kApng };
+
+// What `path`'s extension (any case) records to: .mp4, .mkv or .apng.
+RecordFormat record_format_of(const std::string& path);
+inline bool is_recordable_name(const std::string& path) {
+    return record_format_of(path) != RecordFormat::kNone;
+}
 
 }  // namespace retrace

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "host/core/host_error.hpp"
+#include "host/record/apng_recorder.hpp"
+#include "host/record/video_recorder.hpp"
 
 namespace retrace {
 
@@ -15,7 +17,16 @@ Recording::Recording(const Options& options)
 
 void Recording::open() {
     if (path_.empty()) return;
-    recorder_.open(path_, width_, height_);
+    const bool animated_png = record_format_of(path_) == RecordFormat::kApng;
+    if (animated_png) {
+        recorder_ = std::make_unique<ApngRecorder>();
+    } else {
+        recorder_ = std::make_unique<VideoRecorder>();
+    }
+    // A picture for chats and pages is small; a video is made for a full screen.
+    const int width = width_ != 0 ? width_ : animated_png ? 640 : 1600;
+    const int height = height_ != 0 ? height_ : animated_png ? 480 : 1200;
+    recorder_->open(path_, width, height);
     progress_.emplace(total_, isatty(STDERR_FILENO) != 0);
 }
 
@@ -24,36 +35,36 @@ void Recording::capture(const VirtualPc& pc, uint32_t frame) {
     scan_out(pc, *picture_);
     if (frame == 0) return;
     try {
-        recorder_.write_frame(*picture_);
+        recorder_->write_frame(*picture_);
     } catch (const HostError&) {
         progress_->clear();
         throw;
     }
-    progress_->frame_recorded(recorder_.frames_written());
+    progress_->frame_recorded(recorder_->frames_written());
 }
 
 void Recording::finish() {
     if (!active()) return;
     // A program that ends before its first retrace (Escape held from the start) showed only
     // the screen before it: that one picture is the video.
-    if (recorder_.frames_written() == 0) recorder_.write_frame(*picture_);
+    if (recorder_->frames_written() == 0) recorder_->write_frame(*picture_);
     progress_->clear();
-    recorder_.finish();
+    recorder_->finish();
 }
 
 void Recording::report() const {
-    if (progress_) progress_->finished(recorder_.frames_written(), recorder_.path());
+    if (progress_) progress_->finished(recorder_->frames_written(), recorder_->path());
 }
 
 void Recording::abandon() {
     if (!progress_) return;
     // Finished already, the video waits for the others; the bar is gone.
-    if (recorder_.is_finished()) {
-        recorder_.abandon();
+    if (recorder_->is_finished()) {
+        recorder_->abandon();
         return;
     }
     progress_->clear();
-    recorder_.abandon();
+    recorder_->abandon();
 }
 
 }  // namespace retrace

@@ -1,4 +1,4 @@
-// What --record adds to a host: every frame of the run encoded into the video, with progress.
+// What --record adds to a host: every frame of the clip into a video or an animated PNG.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
+#include "host/record/frame_recorder.hpp"
 #include "host/record/record_progress.hpp"
-#include "host/record/video_recorder.hpp"
 #include "platform/scan_out.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -21,8 +21,8 @@ class Recording : public FrameOutput {
     explicit Recording(const Options& options);
     // Starts ffmpeg; throws HostError before any frame runs.
     void open() override;
-    bool active() const { return recorder_.is_open(); }
-    uint32_t frames_written() const { return recorder_.frames_written(); }
+    bool active() const { return recorder_ && recorder_->is_open(); }
+    uint32_t frames_written() const { return recorder_ ? recorder_->frames_written() : 0; }
 
     // Retrace `frame` begins: its picture goes into the video. Frame 0, the screen before the
     // program starts, is not part of the run unless the run has no other. Throws HostError when
@@ -31,7 +31,9 @@ class Recording : public FrameOutput {
     // The run is over: the bar goes and the video is finished and checked. Throws HostError.
     void finish() override;
     // Every output is finished: the video is put in place. Throws HostError.
-    void commit() override { recorder_.commit(); }
+    void commit() override {
+        if (recorder_) recorder_->commit();
+    }
     // One line on stderr saying what was recorded where.
     void report() const override;
     // The run failed elsewhere: the bar is cleared for the message, the video dropped.
@@ -42,7 +44,7 @@ class Recording : public FrameOutput {
     int width_;
     int height_;
     uint32_t total_;
-    VideoRecorder recorder_;
+    std::unique_ptr<FrameRecorder> recorder_;
     std::optional<RecordProgress> progress_;
     std::unique_ptr<IndexedFrame> picture_ = std::make_unique<IndexedFrame>();
 };

@@ -8,6 +8,7 @@
 #include "host/core/frame_scaler.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/frame_recorder.hpp"
 #include "host/record/pipe_feeder.hpp"
 #include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
@@ -17,35 +18,35 @@ namespace retrace {
 // The adapter's refresh: a 25.175 MHz dot clock over 800 × 449 dots a frame.
 inline constexpr char kVgaFrameRate[] = "25175000/359200";
 
-class VideoRecorder {
+class VideoRecorder : public FrameRecorder {
   public:
     VideoRecorder() = default;
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
-    ~VideoRecorder() { abandon(); }
+    ~VideoRecorder() override { abandon(); }
 
     // Checks what can fail before a frame runs (the extension, .mp4 or .mkv; the folder;
     // ffmpeg and ffprobe on PATH), then starts ffmpeg writing to a temporary file beside
     // `path`, handed to it as a descriptor. Throws HostError.
-    void open(const std::string& path, int width, int height);
-    bool is_open() const { return ffmpeg_.running(); }
-    bool is_finished() const { return finished_.has_value(); }
+    void open(const std::string& path, int width, int height) override;
+    bool is_open() const override { return ffmpeg_.running(); }
+    bool is_finished() const override { return finished_.has_value(); }
 
     // Scales the frame and hands it to ffmpeg; an .mp4 leaves it out when it repeats the one
     // before. Throws HostError, the partial file removed, when ffmpeg has stopped.
-    void write_frame(const IndexedFrame& frame);
+    void write_frame(const IndexedFrame& frame) override;
     // Ends the video and checks that ffmpeg exited 0 and the file holds a packet for every
     // frame handed over; it waits in its temporary. Throws HostError otherwise.
-    void finish();
+    void finish() override;
     // Puts the finished video in place under its name. Throws HostError.
-    void commit();
+    void commit() override;
     // Drops a recording not finished: ffmpeg is stopped and its partial file removed.
-    void abandon();
+    void abandon() override;
 
-    uint32_t frames_written() const { return frames_; }
+    uint32_t frames_written() const override { return frames_; }
     // Frames that reached ffmpeg: in an .mp4 the repeats are left out, so fewer.
     uint32_t frames_sent() const { return timed_ ? timed_->frames_sent() : frames_; }
-    const std::string& path() const { return path_; }
+    const std::string& path() const override { return path_; }
 
   private:
     [[noreturn]] void fail(const std::string& what);

@@ -1,4 +1,5 @@
-// The libpng encoder of indexed pictures, reached through one pointer so it can live in a module.
+// The libpng encoder of indexed pictures and zlib, each reached through one pointer so that
+// both can live in a module.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +44,17 @@ using PngEncode = bool (*)(const IndexedImage* image, PngWrite write, void* sink
 bool encode_png_with_libpng(const IndexedImage* image, PngWrite write, void* sink, char* error,
                             size_t error_size);
 
+// Compresses `size` bytes into one zlib stream at `level` (1 fastest to 9 smallest), handing
+// it to `write`. False when zlib fails or a write is refused.
+using ZlibCompress = bool (*)(const uint8_t* bytes, size_t size, int level, PngWrite write,
+                              void* sink);
+
+bool compress_with_zlib(const uint8_t* bytes, size_t size, int level, PngWrite write, void* sink);
+
 // The encoder of this program: linked in, or in the PNG module that the program opens the first
 // time it is asked for. Throws HostError when that module cannot be loaded.
 PngEncode png_encoder();
+// zlib, found as the encoder is. Throws HostError when that module cannot be loaded.
+ZlibCompress zlib_compressor();
 
 }  // namespace retrace

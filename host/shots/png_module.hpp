@@ -1,4 +1,4 @@
-// What the program and its PNG module agree on: two C entry points and a version.
+// What the program and its PNG module agree on: three C entry points and a version.
 //
 // libpng and zlib live in a module opened the first time a picture is written, so that
 // --version, plain headless runs and recordings do not load them.
@@ -10,12 +10,13 @@
 
 namespace retrace {
 
-// Raised whenever IndexedImage or the encoder's entry point change shape: the program and the
+// Raised whenever IndexedImage or an entry point changes shape: the program and the
 // module are built together and refuse each other otherwise.
-inline constexpr uint32_t kPngModuleVersion = 1;
+inline constexpr uint32_t kPngModuleVersion = 2;
 inline constexpr char kPngModuleFile[] = "retrace-png.so";
 inline constexpr char kPngModuleVersionSymbol[] = "retrace_png_module_version";
 inline constexpr char kPngModuleEncodeSymbol[] = "retrace_png_encode";
+inline constexpr char kPngModuleCompressSymbol[] = "retrace_png_compress";
 
 using PngModuleVersion = uint32_t (*)();
 
