@@ -212,6 +212,7 @@ TEST(ApngTest, AHoldLongerThanASixteenBitDelayIsSplitAndKeepsItsLength) {
     for (uint32_t i = 0; i < kFrames; ++i)
         recorder.write_frame(*frame);
     recorder.finish();
+    recorder.commit();
     EXPECT_EQ(recorder.frames_written(), kFrames);
     const Animation a = read_animation(dir.path() / "held.apng");
     EXPECT_TRUE(a.crcs_good);
