@@ -79,10 +79,20 @@ static int run(int argc, char** argv) {
         outputs.push_back(frame_crcs.get());
     }
 
+    int code = 0;
 #ifdef RETRACE_HAS_WINDOW
-    if (!options.headless) return run_in_window_module(options, outputs);
+    if (!options.headless) code = run_in_window_module(options, outputs);
 #endif
-    return run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
+    if (options.headless)
+        code = run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
+    // An early end (Escape, a closed window) is the user's, but shots asked for and not taken
+    // are not a success: the ones taken stay.
+    const std::string unreached = shots && code == 0 ? shots->unreached() : "";
+    if (!unreached.empty()) {
+        std::fprintf(stderr, "retrace: %s\n", unreached.c_str());
+        return kExitEnvironment;
+    }
+    return code;
 }
 
 // The last catch: whatever escapes a run still unwinds, so its unfinished files are removed,

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
+#include "host/core/option_list.hpp"
 #include "run_retrace.hpp"
 #include "unprivileged.hpp"
 
@@ -15,15 +17,40 @@ namespace {
 using testing::run_retrace;
 using testing::TempDir;
 
-TEST(CommandLineTest, HelpListsEveryOption) {
+// Each option of the list heads a line of its own under its group's heading, as a whole word
+// (--key is not found inside --keys), and no line is wider than a terminal's 80 columns.
+TEST(CommandLineTest, HelpListsEveryOptionUnderItsHeadingWithin80Columns) {
     const auto result = run_retrace({"--help"});
-    EXPECT_EQ(result.exit_code, 0);
-    for (const char* option :
-         {"--headless", "--time", "--key", "--shot", "--shot-dir", "--stats", "--record",
-          "--record-size", "--scale", "--fullscreen", "--start-at", "--refresh", "--exit-at-end",
-          "--frame-times", "--frame-crc", "--help", "--version"}) {
-        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    ASSERT_EQ(result.exit_code, 0);
+    std::map<std::string, std::string> heading_of;
+    std::istringstream lines(result.out);
+    std::string heading;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!line.empty() && line.back() == ':' && line.front() != ' ') heading = line;
+        if (line.rfind("  -", 0) != 0) continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (name == "-h,") name = "--help";
+        EXPECT_TRUE(heading_of.emplace(name, heading).second) << name << " twice";
     }
+    const std::map<OptionGroup, std::string> headings = {
+        {OptionGroup::kPlay, "Play:"},
+        {OptionGroup::kOutputs, "Headless outputs:"},
+        {OptionGroup::kStudy, "Study:"},
+        {OptionGroup::kGeneral, "General:"}};
+    size_t native = 0;
+    for (const OptionDefinition& definition : option_list()) {
+        const std::string name(definition.name);
+        if (!(definition.programs & kNativeProgram)) {
+            EXPECT_FALSE(heading_of.contains(name)) << name << " is not the program's";
+            continue;
+        }
+        ++native;
+        const auto found = heading_of.find(name);
+        ASSERT_NE(found, heading_of.end()) << name;
+        EXPECT_EQ(found->second, headings.at(definition.group)) << name;
+    }
+    EXPECT_EQ(heading_of.size(), native);
 }
 
 TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
@@ -137,15 +164,28 @@ TEST(CommandLineTest, EscapeFromTheStartPrintsBothMessagesAndStats) {
     EXPECT_EQ(result.err, "frames=0 polls=1 exit=0\n");
 }
 
-TEST(CommandLineTest, ShotsAreNamedByFrameNumber) {
+// Escape on frame 3 ends the run before frames 9 and 20 to 30: the shots taken stay, the
+// ones missed are named, and the run does not pass for a success.
+TEST(CommandLineTest, ShotsAreNamedByFrameNumberAndThoseNeverReachedFailTheRun) {
     TempDir dir;
-    const auto result =
-        run_retrace({"--headless", "--key", "3:01", "--shot", "0,2-3,9"}, dir.path());
-    EXPECT_EQ(result.exit_code, 0);
+    const auto result = run_retrace(
+        {"--headless", "--key", "3:01", "--shot", "0,2-3,9", "--shot", "20-30", "--stats"},
+        dir.path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1),
+              "retrace: the run ended on frame 3, so no shot of 9,20-30 was taken\n")
+        << "after the statistics of the run";
+    EXPECT_EQ(result.err.rfind("frames=3 ", 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "The audience is inhaling...Exhale!");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00000.png"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00002.png"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "frame-00003.png"));
     EXPECT_EQ(dir.entries(), 3u) << "frame 9 never came";
+
+    TempDir whole;
+    const auto all = run_retrace({"--headless", "--key", "3:01", "--shot", "all"}, whole.path());
+    EXPECT_EQ(all.exit_code, 0) << "all means every frame of the run, however long";
+    EXPECT_EQ(whole.entries(), 4u);
 }
 
 }  // namespace

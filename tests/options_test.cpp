@@ -5,6 +5,9 @@
 
 #include <sstream>
 
+#include "driver/scene_table.hpp"
+#include "host/core/scene_names.hpp"
+
 namespace retrace {
 namespace {
 
@@ -29,7 +32,9 @@ TEST(OptionsTest, EachMistakeIsNamedInOneLineOfOurOwn) {
         {{"--record", ""}, "--record needs a file name"},
         {{"--scale", "17"}, "--scale wants a whole number from 1 to 16, not '17'"},
         {{"--refresh", "fast"}, "--refresh wants vga or display, not 'fast'"},
-        {{"--start-at", "intro"}, "--start-at wants a scene name (see --help), not 'intro'"},
+        {{"--start-at", "intro"},
+         "--start-at wants a scene name (opening, title_1, title_2, trail_1, wobble, rotation, "
+         "trail_2, fire, credits, finale), not 'intro'"},
         {{"--headless", "--start-at", "fire"},
          "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for the "
          "window, not --headless"},
@@ -109,22 +114,158 @@ TEST(OptionsTest, VersionIsAnsweredAloneAndCheckedInCompany) {
 }
 
 TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
-    const std::string help = usage_text();
-    EXPECT_NE(help.find("Usage: retrace [OPTIONS]\n"), std::string::npos) << help;
-    std::istringstream lines(help);
-    std::string line;
-    std::vector<std::string> options;
-    while (std::getline(lines, line)) {
-        if (line.rfind("  -", 0) == 0) options.push_back(line.substr(2, line.find(' ', 2) - 2));
+    struct Case {
+        OptionProgram program;
+        const char* usage;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {kNativeProgram,
+         "Usage: retrace [OPTIONS]\n",
+         {"--headless", "--time",    "--key",         "--keys",     "--scale",       "--fullscreen",
+          "--start-at", "--refresh", "--exit-at-end", "--keys-out", "--frame-times", "--shot",
+          "--shot-dir", "--record",  "--record-size", "--from",     "--to",          "--frame-crc",
+          "--stats",    "--study",   "-h,",           "--version"}},
+        {kNodeProgram,
+         "Usage: node retrace-node.js [OPTIONS]\n",
+         {"--headless", "--time", "--key", "--keys", "--frame-crc", "--stats", "-h,", "--version"}},
+    };
+    for (const Case& c : cases) {
+        const std::string help = usage_text(c.program);
+        EXPECT_EQ(help.rfind(c.usage, 0), 0u) << help;
+        std::istringstream lines(help);
+        std::string line;
+        std::vector<std::string> options;
+        while (std::getline(lines, line)) {
+            if (line.rfind("  -", 0) == 0) options.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+        EXPECT_EQ(options, c.options);
     }
-    const std::vector<std::string> expected = {
-        "--headless",    "--time",        "--key",        "--keys",        "--shot",
-        "--shot-dir",    "--stats",       "--record",     "--record-size", "--from",
-        "--to",          "--scale",       "--fullscreen", "--start-at",    "--refresh",
-        "--exit-at-end", "--frame-times", "--frame-crc",  "--keys-out",    "--study",
-        "-h,--help",     "--version"};
-    EXPECT_EQ(options, expected);
-    EXPECT_NE(help.find("opening title_1 title_2"), std::string::npos) << "the scene names";
+    EXPECT_NE(usage_text().find("opening, title_1, title_2"), std::string::npos);
+}
+
+// Options that could change nothing in any run are refused before it: nothing reaches past
+// the last frame of a whole run, and a size is only for a recording.
+TEST(OptionsTest, OptionsThatCouldHaveNoEffectAreRefused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--headless", "--shot", "4558"}, ""},
+        {{"--headless", "--shot", "all"}, ""},
+        {{"--headless", "--key", "4558:01"}, ""},
+        {{"--headless", "--shot", "5000"},
+         "--shot wants frames up to 4558, the last of a whole run, not '5000'"},
+        {{"--headless", "--shot", "1", "--shot", "4558,4559"},
+         "--shot wants frames up to 4558, the last of a whole run, not '4558,4559'"},
+        {{"--headless", "--shot", "4000-4600"},
+         "--shot wants frames up to 4558, the last of a whole run, not '4000-4600'"},
+        {{"--headless", "--key", "99999:01"},
+         "--key wants frames up to 4558, the last of a whole run, not '99999:01'"},
+        {{"--headless", "--record-size", "800x600"}, "--record-size is for --record"},
+        {{"--headless", "--record", "a.mkv", "--record-size", "800x600"}, ""},
+        {{"--headless", "--shot", "1", "--shot", "2", "--key", "1:01", "--key", "2:81"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_options(c.arguments).error, c.error) << c.arguments.back();
+    }
+}
+
+// One list, three programs: each takes its part of it with the same rules and messages, and
+// names what it lacks.
+TEST(OptionsTest, EachProgramTakesItsPartOfTheOneListAlike) {
+    struct Case {
+        OptionProgram program;
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {kNodeProgram, {"--time", "25:00:00.00"}, "--time wants HH:MM:SS.hh, not '25:00:00.00'"},
+        {kPageProgram, {"--time=25:00:00.00"}, "--time wants HH:MM:SS.hh, not '25:00:00.00'"},
+        {kNodeProgram,
+         {"--key", "99999:01"},
+         "--key wants frames up to 4558, the last of a whole run, not '99999:01'"},
+        {kPageProgram,
+         {"--key=99999:01"},
+         "--key wants frames up to 4558, the last of a whole run, not '99999:01'"},
+        {kNodeProgram, {"--shot", "1"}, "'--shot' is not an option of the Node build (see --help)"},
+        {kNodeProgram, {"--frame-crc"}, "--frame-crc needs a value"},
+        {kNodeProgram, {"--frame-crc", "a", "--frame-crc=b"}, "--frame-crc is given twice"},
+        {kNodeProgram, {"--bogus"}, "unknown option '--bogus' (see --help)"},
+        {kNodeProgram, {"--frame-crc", "a.crc", "--stats", "--headless"}, ""},
+        {kPageProgram, {"--time=10:00:00.00", "--time=11:00:00.00"}, "--time is given twice"},
+        {kPageProgram,
+         {"--speed=2"},
+         "unknown URL parameter 'speed' (the page takes time, key, start-at, stop-at, study)"},
+        {kPageProgram,
+         {"--shot=1"},
+         "unknown URL parameter 'shot' (the page takes time, key, start-at, stop-at, study)"},
+        {kPageProgram,
+         {"--stop-at=99999"},
+         "--stop-at wants frames up to 4558, the last of a whole run, not '99999'"},
+        {kPageProgram,
+         {"--start-at=fire", "--stop-at=100"},
+         "--stop-at 100 comes before --start-at fire begins, on frame 3242"},
+        {kPageProgram, {"--start-at=fire", "--stop-at=3242"}, ""},
+        {kPageProgram, {"--start-at=FIRE", "--study="}, ""},
+    };
+    for (const Case& c : cases) {
+        const OptionsResult result = c.program == kPageProgram
+                                         ? parse_page_parameters(c.arguments)
+                                         : parse_options(c.arguments, c.program);
+        EXPECT_EQ(result.error, c.error) << c.arguments.front();
+    }
+}
+
+// Scene names are taken in any case by every program, and kept as the scene table spells them.
+TEST(OptionsTest, SceneNamesAreTakenInAnyCase) {
+    for (const char* name : {"fire", "Fire", "FIRE", "fIrE"}) {
+        const OptionsResult result = parse({"--start-at", name});
+        EXPECT_EQ(result.error, "") << name;
+        EXPECT_EQ(result.options.start_at, "fire") << name;
+    }
+    const OptionsResult clip =
+        parse({"--headless", "--frame-crc", "x", "--from", "Fire", "--to", "FIRE"});
+    EXPECT_EQ(clip.error, "");
+    EXPECT_EQ(clip.options.clip.first, *first_frame_of("fire"));
+    EXPECT_EQ(clip.options.clip.last, *last_frame_of("fire"));
+    EXPECT_EQ(scene_named("Title_2"), "title_2");
+    EXPECT_EQ(scene_named("fir"), std::nullopt);
+    EXPECT_EQ(scene_named("fire "), std::nullopt);
+}
+
+// The page's URL parameters: a flag may be bare, 1 or 0, anything else is named.
+TEST(OptionsTest, PageParametersSetWhatTheSameOptionsSet) {
+    struct Case {
+        std::vector<std::string> parameters;
+        bool study;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--study="}, true, ""},
+        {{"--study=1"}, true, ""},
+        {{"--study=0"}, false, ""},
+        {{"--study=yes"}, false, "--study wants nothing, 1 or 0, not 'yes'"},
+        {{"--study=1", "--study=0"}, false, "--study is given twice"},
+        {{"--study", "--time=10:00:00.00"},
+         false,
+         "unknown URL parameter 'study' (the page takes time, key, start-at, stop-at, study)"},
+    };
+    for (const Case& c : cases) {
+        const OptionsResult result = parse_page_parameters(c.parameters);
+        EXPECT_EQ(result.error, c.error) << c.parameters.front();
+        if (c.error.empty()) {
+            EXPECT_EQ(result.options.study, c.study) << c.parameters.front();
+        }
+    }
+    const OptionsResult page = parse_page_parameters(
+        {"--time=10:20:30.40", "--key=5:01", "--key=9:81", "--start-at=Wobble", "--stop-at=2000"});
+    ASSERT_EQ(page.error, "");
+    EXPECT_EQ(page.options.time->minute, 20);
+    EXPECT_EQ(page.options.keys.events().size(), 2u);
+    EXPECT_EQ(page.options.start_at, "wobble");
+    EXPECT_EQ(page.options.stop_at, 2000u);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(RunLimitsTest, EveryMessageIsOneLineOfPrintableText) {
          "printf '1:01\\n\\e[2J\\n' >k.txt; \"$R\" --headless --keys k.txt",
          "line 2 wants FRAME:CODE such as 120:01, not '\\x1b[2J'"},
         {"a line break in a file name", "\"$R\" --headless --key 3:01 --frame-crc $'a\\nb/c'",
-         "cannot write 'a\\nb/c'"},
+         "cannot create files in 'a\\nb'"},
         {"a long folder name",
          "\"$R\" --headless --key 3:01 --shot 1 --shot-dir $(printf 'x%.0s' $(seq 300))",
          "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'..."},

@@ -109,19 +109,23 @@ TEST(SafeFileTest, ALinkPlantedAtTheFinalNameIsReplacedAndItsTargetKept) {
     EXPECT_EQ(read_file(dir.path() / "out.txt"), "written\n");
 }
 
-TEST(SafeFileTest, FailuresNameTheFileAndTheSystemsReason) {
+// What failed is named: the file, or the folder that takes no new file.
+TEST(SafeFileTest, FailuresNameWhatFailedAndTheSystemsReason) {
     TempDir dir;
     fs::create_directory(dir.path() / "folder");
+    const std::string missing = (dir.path() / "missing").string();
+    const std::string folder = (dir.path() / "folder").string();
     struct Case {
         std::string path;
-        std::string reason;
+        std::string message;
     } const cases[] = {
-        {(dir.path() / "missing" / "out.txt").string(), "No such file or directory"},
-        {(dir.path() / "folder").string(), "Is a directory"},
+        {missing + "/out.txt",
+         "cannot create files in '" + missing + "': No such file or directory"},
+        {"/proc/out.txt", "cannot create files in '/proc': No such file or directory"},
+        {folder, "cannot write '" + folder + "': Is a directory"},
     };
     for (const Case& c : cases) {
-        const std::string message = error_of([&] { SafeFile file(c.path); });
-        EXPECT_EQ(message, "cannot write '" + c.path + "': " + c.reason);
+        EXPECT_EQ(error_of([&] { SafeFile file(c.path); }), c.message);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "driver/scene_table.hpp"
+#include "host/core/scene_names.hpp"
 
 namespace retrace {
 
@@ -21,7 +22,9 @@ std::optional<uint32_t> parse_clip_frame(std::string_view text, bool last) {
         if (frame < 1 || frame > kFramesOfWholeRun) return std::nullopt;
         return frame;
     }
-    return last ? last_frame_of(text) : first_frame_of(text);
+    const std::optional<std::string_view> scene = scene_named(text);
+    if (!scene) return std::nullopt;
+    return last ? last_frame_of(*scene) : first_frame_of(*scene);
 }
 
 }  // namespace retrace

@@ -1,6 +1,7 @@
 // Parsing and lookup of frame lists.
 #include "host/core/frame_list.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -53,6 +54,29 @@ bool FrameList::lies_within(uint32_t first, uint32_t last) const {
         if (range.first < first || (last != 0 && range.last > last)) return false;
     }
     return true;
+}
+
+uint32_t FrameList::last_listed() const {
+    uint32_t last = 0;
+    for (const Range& range : ranges_)
+        last = std::max(last, range.last);
+    return all_ ? 0 : last;
+}
+
+std::string FrameList::listed_after(uint32_t frame) const {
+    if (all_) return {};
+    std::string text;
+    for (const Range& range : ranges_) {
+        if (range.last <= frame) continue;
+        const uint32_t first = std::max(range.first, frame + 1);
+        if (!text.empty()) text += ',';
+        text += std::to_string(first);
+        if (range.last > first) {
+            text += '-';
+            text += std::to_string(range.last);
+        }
+    }
+    return text;
 }
 
 }  // namespace retrace

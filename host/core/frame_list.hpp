@@ -16,6 +16,10 @@ class FrameList {
     bool empty() const { return !all_ && ranges_.empty(); }
     // True when every frame listed lies in `first`..`last` (`last` 0: no end); "all" does.
     bool lies_within(uint32_t first, uint32_t last) const;
+    // The highest frame listed; 0 for an empty list or one of all frames.
+    uint32_t last_listed() const;
+    // The listed frames after `frame` as the list's own text ("500,600-610"); empty if none.
+    std::string listed_after(uint32_t frame) const;
 
   private:
     struct Range {

@@ -16,6 +16,10 @@ namespace retrace {
 
 enum class RefreshPacing { kVga, kDisplay };
 
+// The programs that read options, each a subset of the one list: the native program, the Node
+// program and the page, whose URL parameters are its options.
+enum OptionProgram : uint8_t { kNativeProgram = 1, kNodeProgram = 2, kPageProgram = 4 };
+
 struct Options {
     bool headless = false;
     std::optional<DosTime> time;
@@ -30,7 +34,8 @@ struct Options {
     int record_height = 0;
     int scale = 0;  // 0: a size that fits the display
     bool fullscreen = false;
-    std::string start_at;
+    std::string start_at;             // a scene name as the scene table spells it
+    std::optional<uint32_t> stop_at;  // the page: run unseen to this frame and hold it
     RefreshPacing refresh = RefreshPacing::kVga;
     bool exit_at_end = false;
     std::string frame_times_file;
@@ -46,12 +51,22 @@ struct OptionsResult {
     std::string error;  // empty when the command line is good
 };
 
-OptionsResult parse_options(const std::vector<std::string>& arguments);
+// Checks `arguments` against the options `program` (native or Node) takes, then refuses what
+// could have no effect: a frame past the longest run, --record-size without --record, and the
+// like.
+OptionsResult parse_options(const std::vector<std::string>& arguments,
+                            OptionProgram program = kNativeProgram);
+
+// The same for the page, whose URL parameters come as `--name=value`: a flag's value may be
+// empty or 1 (given) or 0 (not given).
+OptionsResult parse_page_parameters(const std::vector<std::string>& parameters);
 
 // The value of --time (HH:MM:SS.hh), for front ends that take it other than from a command
 // line (--key's is parse_key_event). False when `text` is not one.
 bool parse_time(std::string_view text, DosTime& time);
-std::string usage_text();
+
+// --help of `program`, grouped and within 80 columns.
+std::string usage_text(OptionProgram program = kNativeProgram);
 std::string version_text();
 
 enum class RecordFormat { kNone, kMp4, kMatroska, kApng };

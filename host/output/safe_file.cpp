@@ -2,7 +2,6 @@
 #include "host/output/safe_file.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,15 @@
 namespace retrace {
 namespace {
 
+#ifndef RENAME_NOREPLACE
+// The C library of the Node build has no renameat2: publish_as_new falls back to a hard link.
+constexpr unsigned RENAME_NOREPLACE = 1;
+int renameat2(int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
 constexpr int kNameTries = 100;
 constexpr int kRandomLetters = 8;
 // The temporary of a name too long to carry: fixed length, so every legal name has one.
@@ -40,7 +48,7 @@ std::string random_letters() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     uint8_t noise[kRandomLetters] = {};
-    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+    if (getentropy(noise, sizeof noise) != 0) {
         // No entropy to be had: the exclusive create still refuses a name already there.
         const unsigned mix = static_cast<unsigned>(getpid()) * 2654435761u;
         for (int i = 0; i < kRandomLetters; ++i)
@@ -147,7 +155,11 @@ void SafeFile::create_temporary() {
             if (fchmod(fd_, 0600) != 0) fail(path_, errno);
             return;
         }
-        if (errno != EEXIST || fixed) fail(path_, errno);
+        // The folder is what refused, and what the user has to change.
+        if (errno != EEXIST)
+            throw HostError{"cannot create files in " + shown_value(folder) + ": " +
+                            system_reason(errno)};
+        if (fixed) fail(path_, errno);
     }
     fail(path_, EEXIST);
 }

@@ -1,10 +1,7 @@
 // Checking the shot directory up front and writing each wanted frame exactly.
 #include "host/shots/shot_writer.hpp"
 
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "host/core/shown_value.hpp"
@@ -22,15 +19,15 @@ void ShotWriter::open() {
     if (!std::filesystem::is_directory(directory_, error)) {
         throw HostError{"cannot write shots to " + shown_value(directory_) + ": not a directory"};
     }
-    if (access(directory_.c_str(), W_OK | X_OK) != 0) {
-        throw HostError{"cannot write shots to " + shown_value(directory_) + ": " +
-                        std::strerror(errno)};
-    }
+    // Only making a file tells whether files can be made there: permissions do not, for root,
+    // on /proc or on a read-only mount.
+    SafeFile((std::filesystem::path(directory_) / ".retrace-shot").string()).abandon();
     // The encoder is found before the first frame, so that a missing one ends nothing half-done.
     png_encoder();
 }
 
 void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
+    last_seen_ = frame;
     if (!frames_.contains(frame)) return;
     scan_out(pc, picture_);
     char name[32];
@@ -48,6 +45,13 @@ void ShotWriter::commit() {
     for (FinishedFile& shot : made_)
         shot.commit();
     made_.clear();
+}
+
+std::string ShotWriter::unreached() const {
+    const std::string missed = finished_ ? frames_.listed_after(last_seen_) : std::string();
+    if (missed.empty()) return {};
+    return "the run ended on frame " + std::to_string(last_seen_) + ", so no shot of " + missed +
+           " was taken";
 }
 
 }  // namespace retrace

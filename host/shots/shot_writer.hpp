@@ -20,16 +20,22 @@ class ShotWriter : public FrameOutput {
     // Writes the shot if `frame` is wanted, kept in its temporary until the run's files are
     // committed; throws HostError when the write fails.
     void capture(const VirtualPc& pc, uint32_t frame) override;
+    void finish() override { finished_ = true; }
     // Every shot made is put in place. Throws HostError.
     void commit() override;
     // The run failed: no shot replaces anything.
     void abandon() override { made_.clear(); }
+    // After a run that ended before some of the frames asked for: one line naming them.
+    // Empty when every shot was taken or the run did not end well.
+    std::string unreached() const;
 
   private:
     FrameList frames_;
     std::string directory_;
     IndexedFrame picture_;
     std::vector<FinishedFile> made_;
+    uint32_t last_seen_ = 0;
+    bool finished_ = false;
 };
 
 }  // namespace retrace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,29 +58,61 @@ TEST(NodeBuild, EqualsTheNativeRunFrameByFrame) {
     }
 }
 
-TEST(NodeBuild, RefusesWhatItCannotDoBeforeAnyFrame) {
+// The Node program reads its part of the native program's option list: a value either refuses
+// is refused by both in the same words, and what only the native program has is named.
+TEST(NodeBuild, RefusesWhatTheNativeProgramRefusesInItsWordsBeforeAnyFrame) {
     struct Case {
         std::vector<std::string> arguments;
         int exit_code;
         const char* message;
     };
     TempDir dir;
-    const std::string missing = (dir.path() / "no-such-dir" / "out.crc").string();
+    const std::string missing = (dir.path() / "no-such-dir").string();
     const Case cases[] = {
-        {{"--shot", "1"}, 2, "'--shot' is not an option of the Node build"},
-        {{"--record", "out.mp4"}, 2, "'--record' is not an option of the Node build"},
-        {{"--time", "25:00:00.00"}, 2, "--time wants HH:MM:SS.hh"},
-        {{"--frame-crc"}, 2, "--frame-crc needs a value"},
-        {{"--frame-crc", missing}, 1, "cannot write"},
+        {{"--shot", "1"}, 2, "retrace: '--shot' is not an option of the Node build (see --help)\n"},
+        {{"--record", "out.mp4"},
+         2,
+         "retrace: '--record' is not an option of the Node build (see --help)\n"},
+        {{"--frame-crc"}, 2, nullptr},
+        {{"--time", "25:00:00.00"}, 2, nullptr},
+        {{"--key", "99999:01"}, 2, nullptr},
+        {{"--key", "12"}, 2, nullptr},
+        {{"--time", "10:00:00.00", "--time=11:00:00.00"}, 2, nullptr},
+        {{"--stats=yes"}, 2, nullptr},
+        {{"--keys", missing}, 2, nullptr},
+        {{"--bogus"}, 2, nullptr},
+        {{"--frame-crc", missing + "/out.crc"}, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
         const ProcessResult result = run_node_build(c.arguments, dir.path());
         EXPECT_EQ(result.exit_code, c.exit_code);
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(line_count(result.err), 1u) << result.err;
         EXPECT_EQ(result.out, "");
+        if (c.message) {
+            EXPECT_EQ(result.err, c.message);
+            continue;
+        }
+        std::vector<std::string> native{"--headless"};
+        native.insert(native.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult expected = run_retrace(native, dir.path());
+        EXPECT_EQ(expected.exit_code, c.exit_code) << expected.err;
+        EXPECT_EQ(result.err, expected.err);
     }
     EXPECT_EQ(dir.entries(), 0u);
+}
+
+TEST(NodeBuild, HelpListsItsOwnOptionsWithin80Columns) {
+    const ProcessResult result = run_node_build({"--help"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Usage: node retrace-node.js [OPTIONS]\n", 0), 0u) << result.out;
+    for (const char* option :
+         {"  --time ", "  --key ", "  --keys ", "  --frame-crc ", "  --stats "})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(result.out.find("  --shot"), std::string::npos) << "not an option of the Node build";
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -254,10 +254,16 @@ await check('while studying the title names the frame and the scene, as the wind
 });
 
 await check('a bad URL parameter is shown and nothing runs', async () => {
-  for (const [query, text] of [['?time=25:00:00.00', "time wants HH:MM:SS.hh, not '25:00:00.00'"],
-                               ['?stop-at=soon', "stop-at wants a frame number"],
-                               ['?start-at=intro', "start-at wants a scene name, not 'intro'"],
-                               ['?study=yes', "study wants nothing, 1 or 0, not 'yes'"],
+  // The native program's words, where it has the option: the list is one.
+  const scenes = 'opening, title_1, title_2, trail_1, wobble, rotation, trail_2, fire, credits, finale';
+  for (const [query, text] of [['?time=25:00:00.00', "--time wants HH:MM:SS.hh, not '25:00:00.00'"],
+                               ['?time=10:00:00.00&time=11:00:00.00', '--time is given twice'],
+                               ['?key=99999:01', "--key wants frames up to 4558, the last of a whole run, not '99999:01'"],
+                               ['?stop-at=soon', '--stop-at wants a frame number'],
+                               ['?stop-at=99999', "--stop-at wants frames up to 4558, the last of a whole run, not '99999'"],
+                               ['?start-at=fire&stop-at=100', '--stop-at 100 comes before --start-at fire begins, on frame 3242'],
+                               ['?start-at=intro', `--start-at wants a scene name (${scenes}), not 'intro'`],
+                               ['?study=yes', "--study wants nothing, 1 or 0, not 'yes'"],
                                ['?speed=2', "unknown URL parameter 'speed'"]]) {
     const page = await openPage(query);
     await page.waitForFunction(() => window.retrace && window.retrace.error !== '', { timeout: 30000 });
@@ -266,6 +272,11 @@ await check('a bad URL parameter is shown and nothing runs', async () => {
     assert.equal(await page.evaluate(() => window.retrace.drawn), 0, query);
     await page.close();
   }
+  // Scene names are taken in any case, as every program takes them.
+  const page = await openPage(`?time=${TIME}&start-at=Fire&stop-at=3242`);
+  await waitForFrame(page, 3242);
+  assert.equal(await page.evaluate(() => window.retrace.error), '');
+  await page.close();
 });
 
 await browser.close();
