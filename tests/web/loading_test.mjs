@@ -81,7 +81,8 @@ await check('a bad value is shown over the picture, large, cut to 60 characters,
       disabled: [...document.querySelectorAll('#bar button')].every((button) => button.disabled),
     };
   });
-  assert.ok(shown.text.includes(`'${'9'.repeat(60)}…'`) && !shown.text.includes('9'.repeat(61)), shown.text);
+  // Cut as every program cuts a quoted value (the options' one rule).
+  assert.ok(shown.text.includes(`'${'9'.repeat(60)}'...`) && !shown.text.includes('9'.repeat(61)), shown.text);
   assert.ok(shown.size >= 20 && shown.inside && shown.disabled, JSON.stringify(shown));
   assert.ok(shown.wide <= shown.viewport, `the page is ${shown.wide} px wide`);
   await page.close();
