@@ -73,6 +73,19 @@ TEST(OutputCommitTest, AWholeRunPutsEveryOutputInPlace) {
     EXPECT_TRUE(hidden_names(dir.path()).empty());
 }
 
+// Root may write where no file can be made: the run used to start and fail at the first shot.
+TEST(OutputCommitTest, AShotFolderThatTakesNoFileFailsBeforeAnyFrameRuns) {
+    for (const char* folder : {"/proc", "/sys", "missing"}) {
+        TempDir dir;
+        const auto result = run_script(
+            std::string(kShortRun) + "--shot 20 --frame-crc c.crc --shot-dir " + folder,
+            dir.path());
+        EXPECT_EQ(result.exit_code, 1) << folder << ": " << result.err;
+        EXPECT_EQ(result.out, "") << folder << ": the program never started";
+        EXPECT_EQ(dir.entries(), 0u) << folder;
+    }
+}
+
 struct StreamCase {
     const char* what;
     const char* redirections;
