@@ -77,9 +77,9 @@ TEST(OutputCommitTest, AWholeRunPutsEveryOutputInPlace) {
 TEST(OutputCommitTest, AShotFolderThatTakesNoFileFailsBeforeAnyFrameRuns) {
     for (const char* folder : {"/proc", "/sys", "missing"}) {
         TempDir dir;
-        const auto result = run_script(
-            std::string(kShortRun) + "--shot 20 --frame-crc c.crc --shot-dir " + folder,
-            dir.path());
+        const auto result =
+            run_script(std::string(kShortRun) + "--shot 20 --frame-crc c.crc --shot-dir " + folder,
+                       dir.path());
         EXPECT_EQ(result.exit_code, 1) << folder << ": " << result.err;
         EXPECT_EQ(result.out, "") << folder << ": the program never started";
         EXPECT_EQ(dir.entries(), 0u) << folder;
