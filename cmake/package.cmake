@@ -50,7 +50,6 @@ add_custom_target(packaging_files ALL DEPENDS ${MAN_PAGE} ${ICON_FILES} ${CHANGE
 
 install(TARGETS retrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Where the program looks for its modules: RETRACE_MODULE_DIR under the prefix it lies in.
-install(TARGETS retrace_png_module LIBRARY DESTINATION ${RETRACE_MODULE_DIR})
 if(RETRACE_WINDOW)
     install(TARGETS retrace_window_module LIBRARY DESTINATION ${RETRACE_MODULE_DIR})
 endif()

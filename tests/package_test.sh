@@ -28,7 +28,6 @@ expected_files() {
     local prefix=$1
     {
         echo "$prefix/bin/retrace"
-        echo "$prefix/$module_dir/retrace-png.so"
         echo "$prefix/$module_dir/retrace-window.so"
         echo "$prefix/share/applications/retrace.desktop"
         echo "$prefix/share/doc/retrace/README.md"
@@ -66,7 +65,7 @@ check_runs() {
     local binary=$1 greeting="The audience is inhaling...Exhale!" out status
     out=$(cd "$work" && "$binary" --headless --key 0:01 2>/dev/null) || fail "$binary --headless failed"
     [ "$out" = "$greeting" ] || fail "$binary --headless printed '$out'"
-    # A shot needs the PNG module from where the program is installed.
+    # A shot, through the libpng the package depends on.
     rm -rf "$work/shots" && mkdir "$work/shots"
     "$binary" --headless --shot 1 --shot-dir "$work/shots" >/dev/null 2>"$work/shot.err" ||
         fail "$binary --shot failed: $(cat "$work/shot.err")"
@@ -162,11 +161,10 @@ if (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb
     lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
     dpkg-deb -x "$deb" "$work/extract"
     check_file_list "$work/extract" /usr
-    for binary in bin/retrace "$module_dir/retrace-png.so" "$module_dir/retrace-window.so"; do
+    for binary in bin/retrace "$module_dir/retrace-window.so"; do
         check_hardening "$work/extract/usr/$binary"
     done
     check_binary_form "$work/extract/usr/bin/retrace"
-    check_binary_form "$work/extract/usr/$module_dir/retrace-png.so"
     check_binary_form "$work/extract/usr/$module_dir/retrace-window.so"
     check_runs "$work/extract/usr/bin/retrace"
 else

@@ -66,8 +66,6 @@ void ApngRecorder::open(const std::string& path, int width, int height) {
         throw HostError{"cannot record to " + shown_value(path) +
                         ": an animated PNG is written to a file, not a pipe or device"};
     }
-    // Before any frame: the compressor comes from the PNG module, which may be missing.
-    zlib_compressor();
     path_ = path;
     width_ = width;
     height_ = height;

@@ -51,10 +51,8 @@ using ZlibCompress = bool (*)(const uint8_t* bytes, size_t size, int level, PngW
 
 bool compress_with_zlib(const uint8_t* bytes, size_t size, int level, PngWrite write, void* sink);
 
-// The encoder of this program: linked in, or in the PNG module that the program opens the first
-// time it is asked for. Throws HostError when that module cannot be loaded.
+// The encoder and the compressor of this program.
 PngEncode png_encoder();
-// zlib, found as the encoder is. Throws HostError when that module cannot be loaded.
 ZlibCompress zlib_compressor();
 
 }  // namespace retrace

@@ -22,8 +22,6 @@ void ShotWriter::open() {
     // Only making a file tells whether files can be made there: permissions do not, for root,
     // on /proc or on a read-only mount.
     SafeFile((std::filesystem::path(directory_) / ".retrace-shot").string()).abandon();
-    // The encoder is found before the first frame, so that a missing one ends nothing half-done.
-    png_encoder();
 }
 
 void ShotWriter::capture(const VirtualPc& pc, uint32_t frame) {
