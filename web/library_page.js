@@ -54,6 +54,9 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.status(frame, drawn, dropped, ended !== 0);
   },
   retrace_set_title: function (title) { document.title = UTF8ToString(title); },
+  retrace_study_key: function (key, does) {
+    Module.retraceHelp.studyKey(UTF8ToString(key), UTF8ToString(does));
+  },
   retrace_error: function (message) {
     Module.retracePage.error(UTF8ToString(message));
   },

@@ -27,12 +27,10 @@
   var canvas = document.getElementById('screen');
   var stage = document.getElementById('stage');
   var output = document.getElementById('output');
-  var hint = document.getElementById('hint');
   var context = canvas.getContext('2d', { alpha: false });
   var typed = [];
   var heldByPage = {};
   var pictures = 0;
-  var defaultHint = hint.textContent;
 
   // What the page shows of the run, for the reader and for tests.
   var state = {
@@ -78,12 +76,14 @@
       state.studying = studying;
       state.paused = paused;
       state.overlay = overlay;
+      showSituation();
     },
     status: function (frame, drawn, dropped, ended) {
       state.frame = frame;
       state.drawn = drawn;
       state.dropped = dropped;
       state.ended = ended;
+      showSituation();
     },
     error: function (text) {
       state.error = text;
@@ -107,6 +107,10 @@
       picture.toBlob(function (blob) { offer(blob, '.png'); }, 'image/png');
     },
   };
+
+  function showSituation() {
+    Module.retraceHelp.situation(state.studying ? 'studying' : state.ended ? 'ended' : 'playing');
+  }
 
   // Pictures and palettes are numbered in one series, as the window's folder numbers them.
   function offer(blob, extension) {
@@ -163,21 +167,29 @@
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
     canvas.focus();
   }
+  // The hint sits inside the stage, so it shows in fullscreen too, for a few seconds.
+  var notice = document.getElementById('notice');
+  var noticeTimer = 0;
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { notice.hidden = true; }, 4000);
+  }
   document.addEventListener('fullscreenchange', function () {
     if (!document.fullscreenElement) {
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-      hint.textContent = defaultHint;
+      notice.hidden = true;
       return;
     }
     // Browsers take Escape to leave fullscreen; where allowed, the page keeps it for the demo.
+    var taken = 'Escape leaves fullscreen; press it again to leave the demo.';
     if (navigator.keyboard && navigator.keyboard.lock) {
       navigator.keyboard.lock(['Escape']).then(function () {
-        hint.textContent = 'Escape goes to the demo; hold Escape to leave fullscreen.';
-      }, function () {
-        hint.textContent = 'Escape leaves fullscreen; press it again to leave the demo.';
-      });
+        showNotice('Escape goes to the demo; hold Escape to leave fullscreen.');
+      }, function () { showNotice(taken); });
     } else {
-      hint.textContent = 'Escape leaves fullscreen; press it again to leave the demo.';
+      showNotice(taken);
     }
   });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
@@ -193,6 +205,15 @@
     var released = event.type === 'keyup';
     if (heldByPage[usage]) {
       if (released) delete heldByPage[usage];
+      event.preventDefault();
+      return;
+    }
+    // F1 and ? open and close the help; Escape closes it before it reaches the demo.
+    var help = Module.retraceHelp;
+    if (!released && (event.code === 'F1' || event.key === '?' ||
+                      (event.code === 'Escape' && help.shown()))) {
+      heldByPage[usage] = true;
+      help.toggle();
       event.preventDefault();
       return;
     }

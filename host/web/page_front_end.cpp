@@ -2,10 +2,12 @@
 #include "host/web/page_front_end.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "host/core/scan_codes.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/study/palette_file.hpp"
+#include "host/study/study_keys.hpp"
 #include "host/web/page_imports.hpp"
 #include "platform/dac.hpp"
 
@@ -36,7 +38,11 @@ RouterPlay page_play(const PagePlay& play, const DemoProgram* demo) {
 
 PageDevice::PageDevice()
     : native_(static_cast<size_t>(kMaxFrameWidth) * kMaxFrameHeight, kOpaque),
-      download_(std::make_unique<FrameScaler>(kScreenshotWidth, kScreenshotHeight)) {}
+      download_(std::make_unique<FrameScaler>(kScreenshotWidth, kScreenshotHeight)) {
+    // The page's help lists study mode's keys from the one table that defines them.
+    for (const StudyKey& key : kStudyKeys)
+        retrace_study_key(std::string(key.key).c_str(), std::string(key.does).c_str());
+}
 
 void PageDevice::present(const IndexedFrame& picture, uint32_t frame, const StudyView& view,
                          bool paced) {

@@ -40,6 +40,8 @@ void retrace_save_text(const char* extension, const char* text);
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
 void retrace_error(const char* message);
+// One of study mode's keys as a user names it, and what it does, for the page's help.
+void retrace_study_key(const char* key, const char* does);
 // The page's title, UTF-8: the frame and scene while studying.
 void retrace_set_title(const char* title);
 // Whether study mode is on, holds the frame on screen and shows its overlay; while it is on,

@@ -51,7 +51,9 @@ await check('the canvas is shown pixel for pixel at every devicePixelRatio in a 
     await page.setViewport({ width: 1111, height: 777, deviceScaleFactor: ratio });
     await page.goto(`${origin}/index.html?time=${TIME}&stop-at=${frame}`);
     // The bar under the canvas takes a fraction of a pixel whatever fonts this machine has.
-    await page.addStyleTag({ content: '#bar { box-sizing: border-box; height: 63.5625px; }' });
+    // The page's own marks over the canvas (the focus ring, notes) are not the canvas.
+    await page.addStyleTag({ content: '#bar { box-sizing: border-box; height: 63.5625px; } ' +
+                                      '#ring, #cue, #notice { visibility: hidden !important; }' });
     await waitForFrame(page, frame);
     // The held frame is drawn again at the new size on the next animation frame; one more, and
     // it is on screen.
