@@ -24,7 +24,7 @@ set(WEB_SHELL ${CMAKE_CURRENT_BINARY_DIR}/shell.html)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${WEB_SHELL} @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_POSTER})
 set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js
 
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
@@ -33,6 +33,7 @@ set(WEB_PAGE_LINK_OPTIONS
     --shell-file ${WEB_SHELL}
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 

@@ -76,6 +76,7 @@
       state.studying = studying;
       state.paused = paused;
       state.overlay = overlay;
+      if (studying) Module.retraceLink.follow(state.shown, paused);
       showSituation();
     },
     status: function (frame, drawn, dropped, ended) {
@@ -253,11 +254,7 @@
   });
   canvas.focus();
 
-  // URL parameters become the options they mirror: ?time=12:00:00.00&key=300:01 ...
-  Module.arguments = [];
-  new URLSearchParams(location.search).forEach(function (value, name) {
-    Module.arguments.push('--' + name + '=' + value);
-  });
+  Module.arguments = Module.retraceLink.programArguments();
   // The program's DOS output goes below the canvas; the run's statistics line is kept.
   Module.print = function (text) {
     output.textContent += (output.textContent ? '\n' : '') + text;
