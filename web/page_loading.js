@@ -7,11 +7,6 @@
   var message = document.getElementById('message');
   var controls = document.querySelectorAll('#bar button');
 
-  // A quoted value longer than 60 characters is cut there, so any value reads in one glance.
-  function cutValues(text) {
-    return text.replace(/'([^']{60})[^']+'/g, "'$1…'");
-  }
-
   var loading = {
     failed: false,
     progress: function (loaded, total) {
@@ -28,7 +23,7 @@
     },
     fail: function (text) {
       loading.failed = true;
-      message.textContent = cutValues(text);
+      message.textContent = text;
       message.hidden = false;
       state.textContent = 'Not started.';
       cover.hidden = false;
