@@ -1,12 +1,9 @@
-// The window's geometry: the 4:3 letterbox, the scales that fit, and the sharp scaler.
+// The window's geometry: the 4:3 letterbox, the scales that fit, the pre-scale factor.
 #include "host/window/screen_fit.hpp"
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "host/core/frame_scaler.hpp"
-#include "host/window/sharp_scaler.hpp"
 
 namespace retrace {
 namespace {
@@ -90,82 +87,6 @@ TEST(PrescaleTest, SmallestWholeFactorThatCoversTheTarget) {
     EXPECT_EQ(prescale_factor(400, 720), 2);
     EXPECT_EQ(prescale_factor(720, 320), 1);
     EXPECT_EQ(prescale_factor(320, 0), 1);
-}
-
-TEST(PlanAxisTest, WholeMultiplesReplicateEverySourcePixelExactly) {
-    const std::vector<AxisTap> taps = plan_axis(320, 960);
-    for (int t = 0; t < 960; ++t)
-        EXPECT_EQ(taps[t], (AxisTap{static_cast<uint16_t>(t / 3), 0})) << t;
-}
-
-TEST(PlanAxisTest, OtherSizesBlendOnlyAtEdgesAndOnlyTwoNeighbours) {
-    for (const auto& [source, target] :
-         {std::pair{200, 720}, std::pair{200, 1080}, std::pair{400, 720}, std::pair{720, 1440 - 1},
-          std::pair{320, 1000}}) {
-        const std::vector<AxisTap> taps = plan_axis(source, target);
-        ASSERT_EQ(taps.size(), static_cast<size_t>(target));
-        std::set<int> shown;
-        int blended = 0;
-        for (int t = 0; t < target; ++t) {
-            const AxisTap tap = taps[t];
-            ASSERT_LT(tap.first + (tap.weight ? 1 : 0), source);
-            if (t > 0) {
-                EXPECT_GE(tap.first, taps[t - 1].first) << "in order";
-            }
-            if (tap.weight) ++blended;
-            shown.insert(tap.first);
-        }
-        // Sharp: at most one blended position between two source pixels, and no pixel lost.
-        EXPECT_LE(blended, source - 1) << source << "->" << target;
-        EXPECT_EQ(shown.size(), static_cast<size_t>(source)) << source << "->" << target;
-        EXPECT_EQ(taps.front(), (AxisTap{0, 0}));
-        EXPECT_EQ(taps.back().first + (taps.back().weight ? 1 : 0), source - 1);
-    }
-}
-
-TEST(PlanAxisTest, BlendWeightFollowsTheSampleBetweenTwoTexels) {
-    // 200 rows to 720: blown up to 800, each output row 10/9 texels tall.
-    const std::vector<AxisTap> taps = plan_axis(200, 720);
-    // Row 3: centre 3.5 · 800/720 = 3.889, so texels 3 and 4 (source rows 0 and 1),
-    // 0.389 of the way: 99/256.
-    EXPECT_EQ(taps[3], (AxisTap{0, 99}));
-    EXPECT_EQ(taps[2], (AxisTap{0, 0}));
-    EXPECT_EQ(taps[4], (AxisTap{1, 0}));
-}
-
-TEST(BlendPixelsTest, EachByteBlendsOnItsOwn) {
-    EXPECT_EQ(blend_pixels(0xFF000000u, 0x00FF00FFu, 0), 0xFF000000u);
-    EXPECT_EQ(blend_pixels(0xFF000000u, 0x00FF00FFu, 128), 0x7F7F007Fu);
-    EXPECT_EQ(blend_pixels(0x10203040u, 0x10203040u, 77), 0x10203040u);
-    EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 255), 0xFEFEFEFEu);
-}
-
-TEST(SharpScalerTest, ScalesThroughTheColoursIntoAPitchedBuffer) {
-    auto frame = std::make_unique<IndexedFrame>();
-    frame->width = 320;
-    frame->height = 200;
-    for (int i = 0; i < 64000; ++i)
-        frame->pixels[i] = static_cast<uint8_t>(i % 320 + i / 320);
-    PixelColours colours;
-    for (uint32_t i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | i << 16 | (255 - i);
-    constexpr int kPitch = 700;
-    std::vector<uint32_t> out(kPitch * 480, 0xDEADBEEF);
-    SharpScaler scaler;
-    scaler.scale(*frame, colours, out.data(), kPitch, 640, 480);
-    const std::vector<AxisTap> rows = plan_axis(200, 480);
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const uint32_t upper = colours[frame->at(x / 2, rows[y].first)];
-            const uint32_t expected =
-                rows[y].weight == 0
-                    ? upper
-                    : blend_pixels(upper, colours[frame->at(x / 2, rows[y].first + 1)],
-                                   rows[y].weight);
-            ASSERT_EQ(out[y * kPitch + x], expected) << x << "," << y;
-        }
-        EXPECT_EQ(out[y * kPitch + 640], 0xDEADBEEF) << "nothing beyond the width";
-    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The sharp scaler against a pixel-by-pixel reference, and its rescale of changed pixels.
+// The sharp scaler's plan of taps, its blend, a pixel-by-pixel reference, and its rescale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,54 @@ uint32_t reference_pixel(const Picture& picture, AxisTap column, AxisTap row) {
     };
     if (row.weight == 0) return across(row.first);
     return blend_pixels(across(row.first), across(row.first + 1), row.weight);
+}
+
+TEST(PlanAxisTest, WholeMultiplesReplicateEverySourcePixelExactly) {
+    const std::vector<AxisTap> taps = plan_axis(320, 960);
+    for (int t = 0; t < 960; ++t)
+        EXPECT_EQ(taps[t], (AxisTap{static_cast<uint16_t>(t / 3), 0})) << t;
+}
+
+TEST(PlanAxisTest, OtherSizesBlendOnlyAtEdgesAndOnlyTwoNeighbours) {
+    for (const auto& [source, target] :
+         {std::pair{200, 720}, std::pair{200, 1080}, std::pair{400, 720}, std::pair{720, 1440 - 1},
+          std::pair{320, 1000}}) {
+        const std::vector<AxisTap> taps = plan_axis(source, target);
+        ASSERT_EQ(taps.size(), static_cast<size_t>(target));
+        std::set<int> shown;
+        int blended = 0;
+        for (int t = 0; t < target; ++t) {
+            const AxisTap tap = taps[t];
+            ASSERT_LT(tap.first + (tap.weight ? 1 : 0), source);
+            if (t > 0) {
+                EXPECT_GE(tap.first, taps[t - 1].first) << "in order";
+            }
+            if (tap.weight) ++blended;
+            shown.insert(tap.first);
+        }
+        // Sharp: at most one blended position between two source pixels, and no pixel lost.
+        EXPECT_LE(blended, source - 1) << source << "->" << target;
+        EXPECT_EQ(shown.size(), static_cast<size_t>(source)) << source << "->" << target;
+        EXPECT_EQ(taps.front(), (AxisTap{0, 0}));
+        EXPECT_EQ(taps.back().first + (taps.back().weight ? 1 : 0), source - 1);
+    }
+}
+
+TEST(PlanAxisTest, BlendWeightFollowsTheSampleBetweenTwoTexels) {
+    // 200 rows to 720: blown up to 800, each output row 10/9 texels tall.
+    const std::vector<AxisTap> taps = plan_axis(200, 720);
+    // Row 3: centre 3.5 · 800/720 = 3.889, so texels 3 and 4 (source rows 0 and 1),
+    // 0.389 of the way: 99/256.
+    EXPECT_EQ(taps[3], (AxisTap{0, 99}));
+    EXPECT_EQ(taps[2], (AxisTap{0, 0}));
+    EXPECT_EQ(taps[4], (AxisTap{1, 0}));
+}
+
+TEST(BlendPixelsTest, EachByteBlendsOnItsOwn) {
+    EXPECT_EQ(blend_pixels(0xFF000000u, 0x00FF00FFu, 0), 0xFF000000u);
+    EXPECT_EQ(blend_pixels(0xFF000000u, 0x00FF00FFu, 128), 0x7F7F007Fu);
+    EXPECT_EQ(blend_pixels(0x10203040u, 0x10203040u, 77), 0x10203040u);
+    EXPECT_EQ(blend_pixels(0x00000000u, 0xFFFFFFFFu, 255), 0xFEFEFEFEu);
 }
 
 TEST(SharpScalerTest, EverySizeMatchesAcrossThenDownPixelByPixel) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/shots/png_shot.hpp"
-#include "host/window/sdl_window.hpp"
+#include "host/window/window_screen.hpp"
 #include "png_reader.hpp"
 #include "temp_dir.hpp"
 
@@ -31,7 +31,16 @@ TEST(WindowColoursTest, EverySixBitValueMatchesTheShotsPalette) {
 
     SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(format, nullptr) << SDL_GetError();
-    const PixelColours colours = window_colours(*format, dac);
+    // The surface the window lends carries the channels where SDL's format puts them.
+    const RetraceSurface surface{.pixels = nullptr,
+                                 .width = 0,
+                                 .height = 0,
+                                 .pitch = 0,
+                                 .red_shift = format->Rshift,
+                                 .green_shift = format->Gshift,
+                                 .blue_shift = format->Bshift,
+                                 .opaque = format->Amask};
+    const PixelColours colours = window_colours(surface, dac);
     for (size_t n = 0; n < 64; ++n) {
         uint8_t r = 0, g = 0, b = 0;
         SDL_GetRGB(colours[n], format, &r, &g, &b);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/core/host_error.hpp"
+#include "host/window/sdl_window.hpp"
 #include "platform/ports.hpp"
 #include "primitives/frame_clock.hpp"
 #include "temp_dir.hpp"
@@ -109,7 +110,7 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     port_seen.clear();
     Options options;
     options.exit_at_end = true;
-    EXPECT_EQ(run_in_window(options, typing_program), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, typing_program), 0);
     EXPECT_EQ(port_seen, (std::vector<uint8_t>{0x00, 0x1E, 0x1E, 0x48, 0x01, 0x1C}));
     EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"))
         << "F12 saved a shot in the home's fallback folder";
@@ -137,7 +138,7 @@ TEST_F(WindowHostTest, AKeyTappedWithinOneRetraceIsSeenGoingDown) {
     Options options;
     options.exit_at_end = true;
     options.keys_out_file = "typed.txt";
-    EXPECT_EQ(run_in_window(options, tapped_while_polling), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, tapped_while_polling), 0);
     EXPECT_EQ(last_frame_seen, 10u) << "the make code stays for the poll after the retrace";
     std::ifstream typed("typed.txt");
     std::stringstream text;
@@ -162,7 +163,7 @@ TEST_F(WindowHostTest, EachF12PressSavesItsOwnFileAndNoneReplacesAnother) {
     Options options;
     options.exit_at_end = true;
     options.shot_dir = folder.string();
-    EXPECT_EQ(run_in_window(options, two_screenshots_in_one_frame), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, two_screenshots_in_one_frame), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0001.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0003.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "retrace-0004.png"));
@@ -187,14 +188,14 @@ TEST_F(WindowHostTest, ScreenshotsGoToThePicturesFolderOrToTheShotDirectory) {
     Options options;
     options.exit_at_end = true;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, screenshot_then_frames), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
     const auto saved = directory() / "Bilder" / "retrace" / "retrace-0001.png";
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_NE(said.find("retrace: saved " + saved.string() + "\n"), std::string::npos) << said;
 
     options.shot_dir = (directory() / "chosen").string();
-    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, screenshot_then_frames), 0);
     EXPECT_TRUE(std::filesystem::exists(directory() / "chosen" / "retrace-0001.png"));
     EXPECT_FALSE(std::filesystem::exists(directory() / "Bilder" / "retrace" / "retrace-0002.png"));
 }
@@ -206,7 +207,7 @@ TEST_F(WindowHostTest, AScreenshotThatCannotBeWrittenDoesNotStopThePlay) {
     last_frame_seen = 0;
     Options options;
     options.exit_at_end = true;
-    EXPECT_EQ(run_in_window(options, screenshot_then_frames), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, screenshot_then_frames), 0);
     EXPECT_EQ(last_frame_seen, 6u);
 }
 
@@ -227,7 +228,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunAtOnceWithExitCodeZero) {
     Options options;
     options.exit_at_end = false;  // no wait for a key either
     const Nanoseconds start = monotonic_now();
-    EXPECT_EQ(run_in_window(options, closing_program), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, closing_program), 0);
     EXPECT_EQ(last_frame_seen, 3u) << "the retrace that saw the close did not return";
     EXPECT_LT(seconds_since(start), 1.0);
 }
@@ -263,7 +264,7 @@ TEST_F(WindowHostTest, RetracesKeepTheGridAndAStallIsNotCaughtUp) {
     options.exit_at_end = true;
     options.frame_times_file = "times.txt";
     const Nanoseconds start = monotonic_now();
-    EXPECT_EQ(run_in_window(options, stalling_program), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, stalling_program), 0);
     const double elapsed = seconds_since(start);
     // 20 frames and the 3 lost to the stall, each a full period from the first.
     EXPECT_GE(elapsed, 23 * kPeriod);
@@ -300,7 +301,7 @@ TEST_F(WindowHostTest, FrameTimesGiveTheAreaEachPresentUpdated) {
     Options options;
     options.exit_at_end = true;
     options.frame_times_file = "times.txt";
-    ASSERT_EQ(run_in_window(options, one_cell_then_every_cell), 0);
+    ASSERT_EQ(run_in_window(*sdl_window_device(), options, one_cell_then_every_cell), 0);
     const auto rows = read_rows(directory() / "times.txt");
     ASSERT_EQ(rows.size(), 8u);
     const auto area_of = [&](size_t frame) {
@@ -339,7 +340,7 @@ TEST_F(WindowHostTest, FrameTimesReplaceAFileOnlyAfterARunThatSucceeded) {
     Options options;
     options.exit_at_end = true;
     options.frame_times_file = "times.txt";
-    EXPECT_EQ(run_in_window(options, failing_after_frames), 1);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, failing_after_frames), 1);
     std::ifstream kept(directory() / "times.txt");
     std::stringstream text;
     text << kept.rdbuf();
@@ -350,7 +351,8 @@ TEST_F(WindowHostTest, FrameTimesReplaceAFileOnlyAfterARunThatSucceeded) {
         << "no temporary left";
 
     options.frame_times_file = "/dev/full";
-    EXPECT_EQ(run_in_window(options, stalling_program), 1) << "a failed write is no success";
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, stalling_program), 1)
+        << "a failed write is no success";
 }
 
 void unseen_then_played(VirtualPc& pc) {
@@ -369,7 +371,7 @@ TEST_F(WindowHostTest, StartAtRunsUnseenUntilTheSceneAndDropsKeysTypedBefore) {
     options.start_at = "title_1";   // frame 304
     options.keys.add({200, 0x2C});  // a scripted key is part of the run, seen or not
     const Nanoseconds start = monotonic_now();
-    EXPECT_EQ(run_in_window(options, unseen_then_played), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, unseen_then_played), 0);
     const double elapsed = seconds_since(start);
     EXPECT_LT(elapsed, 150 * kPeriod) << "303 frames ran on the virtual clock";
     EXPECT_GE(elapsed, 7 * kPeriod) << "frames 304 to 310 in real time";
@@ -408,7 +410,7 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    EXPECT_EQ(run_in_window(options, quick_program), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, quick_program), 0);
     ended = true;
     desktop.join();
     EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
@@ -417,7 +419,7 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
 
     options.exit_at_end = true;
     const Nanoseconds again = monotonic_now();
-    EXPECT_EQ(run_in_window(options, quick_program), 0);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), options, quick_program), 0);
     EXPECT_LT(seconds_since(again), 1.0) << "no wait for a key";
 }
 
@@ -428,7 +430,7 @@ void never_runs(VirtualPc&) {
 TEST_F(WindowHostTest, WithoutAVideoDriverTheProgramNeverStarts) {
     setenv("SDL_VIDEODRIVER", "nonexistent", 1);
     last_frame_seen = 0;
-    EXPECT_EQ(run_in_window(Options{}, never_runs), 1);
+    EXPECT_EQ(run_in_window(*sdl_window_device(), Options{}, never_runs), 1);
     EXPECT_EQ(last_frame_seen, 0u);
 }
 

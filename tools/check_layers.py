@@ -11,7 +11,8 @@ LAYERS = (
     ("the front ends and outputs",
      ("host/window/", "host/record/", "host/shots/", "host/web/", "host/desktop/")),
     ("the safe output files", ("host/output/",)),
-    ("the host core", ("host/core/", "host/study/")),
+    ("study mode and the front-end router", ("host/study/",)),
+    ("the host core", ("host/core/",)),
     ("the driver's sequence and storage",
      ("driver/sequence.cpp", "driver/demo_storage.hpp", "driver/demo.hpp", "driver/scene_table.hpp")),
     ("effects", ("effects/",)),
@@ -22,7 +23,7 @@ LAYERS = (
 )
 
 # Layers that build everywhere, the browser too: no desktop library and no POSIX call.
-PORTABLE_FROM = "the host core"
+PORTABLE_FROM = "study mode and the front-end router"
 FORBIDDEN_SYSTEM = re.compile(r"(unistd|fcntl|spawn|dlfcn|pthread|png|SDL\w*)\.h$|^sys/")
 
 SOURCE_SUFFIXES = (".cpp", ".hpp")

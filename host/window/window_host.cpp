@@ -14,7 +14,7 @@
 
 namespace retrace {
 
-WindowDevice::WindowDevice(const Options& options, SdlWindow& window)
+WindowDevice::WindowDevice(const Options& options, WindowScreen& window)
     : screenshot_dir_(screenshot_directory(options.shot_dir, user_environment())),
       frame_times_(options.frame_times_file),
       window_(window),
@@ -95,11 +95,12 @@ RouterPlay window_play(const Options& options, const DemoProgram* demo) {
             .demo = demo};
 }
 
-int run_in_window(const Options& options, ProgramEntry entry, std::span<FrameOutput* const> outputs,
+int run_in_window(const RetraceWindowDevice& window_device, const Options& options,
+                  ProgramEntry entry, std::span<FrameOutput* const> outputs,
                   const DemoProgram* demo) {
     // The window's own files (frame times, screenshots) are removed on a signal as well.
     const EndCleanlyOnSignals signals;
-    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<WindowScreen> window;
     std::unique_ptr<WindowDevice> device;
     std::optional<KeysOutFile> keys_out;
     RunSettings settings = run_settings(options, isatty(STDOUT_FILENO) != 0);
@@ -108,10 +109,10 @@ int run_in_window(const Options& options, ProgramEntry entry, std::span<FrameOut
             keys_out.emplace(options.keys_out_file);
             settings.keys_out = &*keys_out;
         }
-        window = std::make_unique<SdlWindow>(
-            WindowSettings{.scale = options.scale,
-                           .fullscreen = options.fullscreen,
-                           .vsync = options.refresh == RefreshPacing::kDisplay});
+        window = std::make_unique<WindowScreen>(
+            window_device, WindowSettings{.scale = options.scale,
+                                          .fullscreen = options.fullscreen,
+                                          .vsync = options.refresh == RefreshPacing::kDisplay});
         device = std::make_unique<WindowDevice>(options, *window);
     } catch (const HostError& error) {
         return report_host_error(error);

@@ -13,7 +13,8 @@
 #include "host/study/front_end_router.hpp"
 #include "host/window/frame_times.hpp"
 #include "host/window/retrace_pacer.hpp"
-#include "host/window/sdl_window.hpp"
+#include "host/window/window_module.hpp"
+#include "host/window/window_screen.hpp"
 #include "platform/program.hpp"
 
 namespace retrace {
@@ -23,7 +24,7 @@ struct ScreenshotImage;
 // The window as the router's device: its clock, its picture, its keys, F12 and the frame times.
 class WindowDevice : public FrontEndDevice {
   public:
-    WindowDevice(const Options& options, SdlWindow& window);
+    WindowDevice(const Options& options, WindowScreen& window);
     ~WindowDevice() override;
 
     void present(const IndexedFrame& picture, uint32_t frame, const StudyView& view,
@@ -43,7 +44,7 @@ class WindowDevice : public FrontEndDevice {
 
     std::filesystem::path screenshot_dir_;
     FrameTimes frame_times_;
-    SdlWindow& window_;
+    WindowScreen& window_;
     RetracePacer pacer_;
     const IndexedFrame* picture_ = nullptr;  // the one on screen
     std::unique_ptr<ScreenshotImage> screenshot_;
@@ -53,9 +54,9 @@ class WindowDevice : public FrontEndDevice {
 // What the window's run needs to know of the options.
 RouterPlay window_play(const Options& options, const DemoProgram* demo);
 
-// Plays `entry` in a window as the options say, with `outputs`; returns the exit code. With
-// `demo`, the study overlay names the scene and step it stands at.
-int run_in_window(const Options& options, ProgramEntry entry,
+// Plays `entry` in a window of `device` as the options say, with `outputs`; returns the exit
+// code. With `demo`, the study overlay names the scene and step it stands at.
+int run_in_window(const RetraceWindowDevice& device, const Options& options, ProgramEntry entry,
                   std::span<FrameOutput* const> outputs = {}, const DemoProgram* demo = nullptr);
 
 }  // namespace retrace

@@ -1,4 +1,4 @@
-// Opens the window module beside the program, checks that it belongs, and plays in it.
+// Opens the window module beside the program, checks that it belongs, and plays in its window.
 #include "host/window/window_module_loader.hpp"
 
 #include <dlfcn.h>
@@ -9,6 +9,8 @@
 #include "host/core/host_error.hpp"
 #include "host/core/host_run.hpp"
 #include "host/output/program_module.hpp"
+#include "host/study/demo_program.hpp"
+#include "host/window/window_host.hpp"
 #include "host/window/window_module.hpp"
 
 namespace retrace {
@@ -27,14 +29,15 @@ int run_in_window_module(const Options& options, std::span<FrameOutput* const> o
     void* module = open_program_module(kWindowModuleFile, error);
     if (module == nullptr)
         return refuse("no window: " + error + " (use --headless to play without a window)");
-    const auto version =
-        reinterpret_cast<WindowModuleVersion>(dlsym(module, kWindowModuleVersionSymbol));
-    const auto run = reinterpret_cast<WindowModuleRun>(dlsym(module, kWindowModuleRunSymbol));
-    if (version == nullptr || run == nullptr || version() != kWindowModuleVersion) {
+    const auto entry =
+        reinterpret_cast<RetraceWindowDeviceEntry>(dlsym(module, RETRACE_WINDOW_DEVICE_SYMBOL));
+    const RetraceWindowDevice* device = entry ? entry() : nullptr;
+    if (device == nullptr || device->version != RETRACE_WINDOW_DEVICE_VERSION) {
         return refuse(std::string("the window module ") + kWindowModuleFile +
                       " does not belong to this program (rebuild or reinstall both)");
     }
-    return run(&options, outputs.data(), outputs.size());
+    DemoProgram demo;
+    return run_in_window(*device, options, demo.entry(), outputs, &demo);
 }
 
 }  // namespace retrace
