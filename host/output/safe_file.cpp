@@ -182,6 +182,8 @@ void SafeFile::fail(const std::string& name, int error) {
 
 void SafeFile::write(std::span<const uint8_t> bytes) {
     if (fd_ < 0) fail(path_, EBADF);
+    // An empty span may carry no pointer at all, which memcpy must not be given.
+    if (bytes.empty()) return;
     if (buffered_ + bytes.size() > sizeof buffer_) flush();
     if (bytes.size() >= sizeof buffer_) {
         while (!bytes.empty()) {
