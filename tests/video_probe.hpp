@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -135,6 +136,27 @@ inline void expect_frames_match_shots(const TempDir& dir, const std::string& fil
             std::equal(expected.begin(), expected.end(), decoded[i].begin(), decoded[i].end()))
             << "frame " << frames[i] << " differs from its shot";
     }
+}
+
+// A stand-in for ffmpeg that does something of its own, first on PATH in a folder that also holds
+// the real ffprobe; the real ffmpeg is $REAL_FFMPEG and the output's name $output.
+inline void install_fake_ffmpeg(const TempDir& bin, const std::string& body) {
+    const auto path = bin.path() / "ffmpeg";
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "REAL_FFMPEG='"
+                        << find_on_path("ffmpeg")
+                        << "'\n"
+                           "for output; do :; done\n"
+                           "output=${output#file:}\n"
+                        << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    if (!find_on_path("ffprobe").empty())
+        std::filesystem::create_symlink(find_on_path("ffprobe"), bin.path() / "ffprobe");
+}
+
+inline std::string path_with(const TempDir& bin) {
+    const char* path = std::getenv("PATH");
+    return bin.path().string() + ":" + (path ? path : "/usr/bin:/bin");
 }
 
 }  // namespace retrace::testing

@@ -183,27 +183,6 @@ TEST(VideoRecorderTest, RefusalsComeBeforeAnyFrameInOneLineWithNothingLeft) {
     }
 }
 
-// A stand-in for ffmpeg that fails in its own way, first on PATH in a folder that also holds
-// the real ffprobe; the real ffmpeg is $REAL_FFMPEG and the output's name $output.
-void install_fake_ffmpeg(const TempDir& bin, const std::string& body) {
-    const auto path = bin.path() / "ffmpeg";
-    std::ofstream(path) << "#!/bin/sh\n"
-                           "REAL_FFMPEG='"
-                        << find_on_path("ffmpeg")
-                        << "'\n"
-                           "for output; do :; done\n"
-                           "output=${output#file:}\n"
-                        << body << "\n";
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    if (!find_on_path("ffprobe").empty())
-        std::filesystem::create_symlink(find_on_path("ffprobe"), bin.path() / "ffprobe");
-}
-
-std::string path_with(const TempDir& bin) {
-    const char* path = std::getenv("PATH");
-    return bin.path().string() + ":" + (path ? path : "/usr/bin:/bin");
-}
-
 TEST(VideoRecorderTest, FfmpegFailingOrWritingABrokenVideoEndsTheRunAndRemovesIt) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     struct Case {
@@ -232,9 +211,9 @@ TEST(VideoRecorderTest, FfmpegFailingOrWritingABrokenVideoEndsTheRunAndRemovesIt
         for (const Case& c : cases) {
             TempDir bin;
             TempDir dir;
-            install_fake_ffmpeg(bin, c.body);
+            testing::install_fake_ffmpeg(bin, c.body);
             const auto result = run_retrace({"--headless", "--key", "30:01", "--record", file},
-                                            dir.path(), {{"PATH", path_with(bin)}});
+                                            dir.path(), {{"PATH", testing::path_with(bin)}});
             const std::string what = file + ", ffmpeg " + c.what;
             EXPECT_EQ(result.exit_code, 1) << what;
             EXPECT_EQ(result.err.rfind("retrace: recording '" + file + "' failed", 0), 0u)
@@ -273,8 +252,8 @@ TEST(VideoRecorderTest, AParentIgnoringSigchldStillLearnsHowFfmpegEnded) {
     for (const Case& c : cases) {
         TempDir bin;
         TempDir dir;
-        install_fake_ffmpeg(bin, c.body);
-        EXPECT_EQ(record_ignoring_sigchld(dir, path_with(bin)), c.exit_code) << c.body;
+        testing::install_fake_ffmpeg(bin, c.body);
+        EXPECT_EQ(record_ignoring_sigchld(dir, testing::path_with(bin)), c.exit_code) << c.body;
         EXPECT_EQ(dir.entries(), c.exit_code == 0 ? 1u : 0u) << c.body;
     }
 }
@@ -287,10 +266,10 @@ TEST(VideoRecorderTest, ASignalWhileTheVideoIsBeingFinishedStillCleansUp) {
         TempDir marks;
         const auto finishing = marks.path() / "finishing";
         // The video is whole; ffmpeg lingers before it exits, as a slow disk makes it.
-        install_fake_ffmpeg(bin, "\"$REAL_FFMPEG\" \"$@\"; touch \"$MARK\"; sleep 30");
-        testing::SpawnedRetrace run({"--headless", "--key", "10:01", "--record", "run.mkv"},
-                                    {{"PATH", path_with(bin)}, {"MARK", finishing.string()}},
-                                    dir.path());
+        testing::install_fake_ffmpeg(bin, "\"$REAL_FFMPEG\" \"$@\"; touch \"$MARK\"; sleep 30");
+        testing::SpawnedRetrace run(
+            {"--headless", "--key", "10:01", "--record", "run.mkv"},
+            {{"PATH", testing::path_with(bin)}, {"MARK", finishing.string()}}, dir.path());
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!std::filesystem::exists(finishing) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

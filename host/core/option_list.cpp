@@ -91,6 +91,16 @@ void take_record(Options& o, const std::string& v) {
             shown_value(v));
 }
 
+void take_record_rate(Options& o, const std::string& v) {
+    if (v == "vga") {
+        o.record_rate = RecordRate::kVga;
+    } else if (v == "60") {
+        o.record_rate = RecordRate::kSixty;
+    } else {
+        refuse("--record-rate wants vga or 60, not " + shown_value(v));
+    }
+}
+
 void take_record_size(Options& o, const std::string& v) {
     if (!parse_size(v, o.record_width, o.record_height))
         refuse("--record-size wants WxH with even sizes from 16x16 to 7680x4320, not " +
@@ -178,6 +188,10 @@ constexpr OptionDefinition kOptions[] = {
      take_record},
     {"--record-size", "WxH", OptionGroup::kOutputs, kNativeProgram, false,
      "size of the recorded picture (default 1600x1200, .apng 640x480)", take_record_size},
+    {"--record-rate", "vga|60", OptionGroup::kOutputs, kNativeProgram, false,
+     "a constant rate for editors and upload sites: every retrace at 70.086 Hz, or 60 frames a "
+     "second (default: each change at its own time)",
+     take_record_rate},
     {"--from", "FRAME|SCENE", OptionGroup::kOutputs, kNativeProgram, false,
      "headless: the first frame --record, --frame-crc and --shot all take, a number or a "
      "scene's first frame",

@@ -187,6 +187,9 @@ std::string contradiction(const Options& o, const std::vector<std::string>& argu
                "the window, not --headless";
     if (!o.headless && !o.frame_crc_file.empty()) return "--frame-crc is for --headless runs";
     if (given("--record-size") && o.record_file.empty()) return "--record-size is for --record";
+    if (o.record_rate != RecordRate::kChanges &&
+        (o.record_file.empty() || record_format_of(o.record_file) == RecordFormat::kApng))
+        return "--record-rate is for videos: --record with .mp4 or .mkv";
     if (const std::string clip = clip_error(o); !clip.empty()) return clip;
     if (o.stop_at && !o.start_at.empty()) {
         const uint32_t first = *first_frame_of(o.start_at);

@@ -15,6 +15,9 @@
 namespace retrace {
 
 enum class RefreshPacing { kVga, kDisplay };
+// Which frames a video gets: the changed ones at their own times (the default), every retrace at
+// 70.086 Hz, or 60 a second, each the picture a 60 Hz display shows then.
+enum class RecordRate { kChanges, kVga, kSixty };
 
 // The programs that read options, each a subset of the one list: the native program, the Node
 // program and the page, whose URL parameters are its options.
@@ -29,7 +32,8 @@ struct Options {
     std::optional<std::string> shot_dir;  // --shot goes to . and F12 to pictures without it
     bool stats = false;
     std::string record_file;
-    ClipRange clip;        // --from and --to
+    ClipRange clip;  // --from and --to
+    RecordRate record_rate = RecordRate::kChanges;
     int record_width = 0;  // 0: the format's own size, 640x480 for .apng, else 1600x1200
     int record_height = 0;
     int scale = 0;  // 0: a size that fits the display

@@ -13,7 +13,8 @@ Recording::Recording(const Options& options)
     : path_(options.record_file),
       width_(options.record_width),
       height_(options.record_height),
-      total_(options.clip.frames_of_whole_run()) {}
+      total_(options.clip.frames_of_whole_run()),
+      rate_(options.record_rate) {}
 
 void Recording::open() {
     if (path_.empty()) return;
@@ -21,7 +22,7 @@ void Recording::open() {
     if (animated_png) {
         recorder_ = std::make_unique<ApngRecorder>();
     } else {
-        recorder_ = std::make_unique<VideoRecorder>();
+        recorder_ = std::make_unique<VideoRecorder>(rate_);
     }
     // A picture for chats and pages is small; a video is made for a full screen.
     const int width = width_ != 0 ? width_ : animated_png ? 640 : 1600;

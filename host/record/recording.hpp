@@ -44,6 +44,7 @@ class Recording : public FrameOutput {
     int width_;
     int height_;
     uint32_t total_;
+    RecordRate rate_;
     std::unique_ptr<FrameRecorder> recorder_;
     std::optional<RecordProgress> progress_;
     std::unique_ptr<IndexedFrame> picture_ = std::make_unique<IndexedFrame>();

@@ -13,9 +13,11 @@ int buffers_for(int width, int height, size_t held_bytes, int queued) {
 
 }  // namespace
 
-TimedYuvStream::TimedYuvStream(int width, int height, size_t held_bytes, int queued)
+TimedYuvStream::TimedYuvStream(int width, int height, size_t held_bytes, int queued, uint32_t rate,
+                               bool keep_repeats)
     : picture_(width, height, buffers_for(width, height, held_bytes, queued)),
-      nut_(width, height, kVgaTicksPerFrame, kVgaTicksPerSecond) {}
+      nut_(width, height, rate == 0 ? kVgaTicksPerFrame : 1, rate == 0 ? kVgaTicksPerSecond : rate),
+      keep_repeats_(keep_repeats) {}
 
 TimedFrame TimedYuvStream::timed(uint32_t index) {
     last_index_ = index;
@@ -24,7 +26,7 @@ TimedFrame TimedYuvStream::timed(uint32_t index) {
 }
 
 std::optional<TimedFrame> TimedYuvStream::frame(uint32_t index, const IndexedFrame& frame) {
-    if (repeats_.repeats(frame)) return std::nullopt;
+    if (!keep_repeats_ && repeats_.repeats(frame)) return std::nullopt;
     last_picture_ = picture_.convert(frame);
     return timed(index);
 }

@@ -27,12 +27,16 @@ class TimedYuvStream {
     // Every picture stays unchanged through the next `queued` pictures, which may wait to be
     // handed on, and then until `held_bytes` more bytes of pictures have followed it: what a
     // pipe that refers to our pages may hold before the reader takes it.
-    TimedYuvStream(int width, int height, size_t held_bytes, int queued);
+    // Times count frames of the adapter's rate, or of 1/`rate` s when `rate` is given; with
+    // `keep_repeats` every frame is sent.
+    TimedYuvStream(int width, int height, size_t held_bytes, int queued, uint32_t rate = 0,
+                   bool keep_repeats = false);
 
     std::span<const uint8_t> opening() const { return nut_.opening(); }
 
     // Frame `index` (counted from 0, its time in frames): nothing when it shows the
-    // picture of the frame before. The header stays valid until the next call.
+    // picture of the frame before and repeats are left out. The header stays valid until the
+    // next call.
     std::optional<TimedFrame> frame(uint32_t index, const IndexedFrame& frame);
 
     // After `frames` frames: the picture last sent once more at the time of the last frame,
@@ -48,6 +52,7 @@ class TimedYuvStream {
     NutStream nut_;
     RepeatFilter repeats_;
     std::span<const uint8_t> last_picture_;
+    bool keep_repeats_;
     uint32_t last_index_ = 0;
     uint32_t sent_ = 0;
 };

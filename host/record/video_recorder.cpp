@@ -12,6 +12,7 @@
 
 #include "host/core/host_error.hpp"
 #include "host/core/shown_value.hpp"
+#include "host/record/sixty_hertz.hpp"
 
 namespace retrace {
 namespace {
@@ -93,11 +94,17 @@ void append(std::vector<std::string>& arguments, std::span<const Flag> flags) {
 // The video goes to descriptor 3, so ffmpeg never opens the temporary by its name.
 constexpr char kHandedFile[] = "file:/dev/fd/3";
 
-std::vector<std::string> ffmpeg_arguments(Container container, int width, int height) {
+}  // namespace
+
+std::vector<std::string> ffmpeg_arguments(const std::string& path, int width, int height,
+                                          RecordRate rate) {
+    const Container container = container_of(path);
+    const bool sixty = rate == RecordRate::kSixty;
     std::vector<std::string> arguments = {"ffmpeg"};
     append(arguments, kQuiet);
     if (container == Container::kMatroska) {
         append(arguments, kRawInput);
+        if (sixty) arguments.back() = std::to_string(kSixtyHertz);
         arguments.insert(arguments.end(),
                          {"-video_size", std::to_string(width) + "x" + std::to_string(height)});
     } else {
@@ -108,12 +115,15 @@ std::vector<std::string> ffmpeg_arguments(Container container, int width, int he
         append(arguments, kMatroskaOutput);
     } else {
         append(arguments, kMp4Output);
-        arguments.insert(arguments.end(),
-                         {"-video_track_timescale", std::to_string(kVgaTicksPerSecond)});
+        arguments.insert(
+            arguments.end(),
+            {"-video_track_timescale", std::to_string(sixty ? kSixtyHertz : kVgaTicksPerSecond)});
     }
     arguments.insert(arguments.end(), {"-y", kHandedFile});
     return arguments;
 }
+
+namespace {
 
 fs::path folder_of(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -175,8 +185,9 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     scaler_.reset();
     timed_.reset();
     frames_ = 0;
+    raw_sent_ = 0;
     try {
-        ffmpeg_.start(ffmpeg, ffmpeg_arguments(container, width, height), partial_->descriptor());
+        ffmpeg_.start(ffmpeg, ffmpeg_arguments(path, width, height, rate_), partial_->descriptor());
     } catch (const HostError&) {
         remove_partial();
         throw;
@@ -184,7 +195,9 @@ void VideoRecorder::open(const std::string& path, int width, int height) {
     if (container == Container::kMatroska) {
         scaler_.emplace(width, height);
     } else {
-        timed_.emplace(width, height, ffmpeg_.pipe_bytes(), kFramesAhead);
+        timed_.emplace(width, height, ffmpeg_.pipe_bytes(), kFramesAhead,
+                       rate_ == RecordRate::kSixty ? kSixtyHertz : 0,
+                       rate_ != RecordRate::kChanges);
         send(1, timed_->opening());
         feeder_.emplace(ffmpeg_, kFramesAhead);
     }
@@ -205,10 +218,20 @@ void VideoRecorder::send(uint32_t frame, const TimedFrame& timed) {
 }
 
 void VideoRecorder::write_frame(const IndexedFrame& frame) {
+    uint32_t time = frames_;
+    if (rate_ == RecordRate::kSixty) {
+        // A retrace that no 60 Hz frame shows is left out; the others are timed in 1/60 s.
+        time = first_sixty_hertz_frame(frames_);
+        if (first_sixty_hertz_frame(frames_ + 1) == time) {
+            ++frames_;
+            return;
+        }
+    }
     if (timed_) {
-        if (const auto timed = timed_->frame(frames_, frame)) send(frames_ + 1, *timed);
+        if (const auto timed = timed_->frame(time, frame)) send(frames_ + 1, *timed);
     } else {
         send(frames_ + 1, scaler_->scale(frame));
+        ++raw_sent_;
     }
     ++frames_;
 }
@@ -217,7 +240,9 @@ void VideoRecorder::finish() {
     if (!is_open()) return;
     // The last frame goes out even when it repeats, so the video lasts the whole run.
     if (timed_) {
-        if (const auto last = timed_->closing(frames_)) send(frames_, *last);
+        if (rate_ == RecordRate::kChanges) {
+            if (const auto last = timed_->closing(frames_)) send(frames_, *last);
+        }
         std::string error;
         if (!feeder_->drain(error)) fail("ffmpeg took no more frames " + error);
         feeder_.reset();

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/core/frame_scaler.hpp"
+#include "host/core/options.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/child_process.hpp"
 #include "host/record/frame_recorder.hpp"
@@ -18,9 +20,13 @@ namespace retrace {
 // The adapter's refresh: a 25.175 MHz dot clock over 800 × 449 dots a frame.
 inline constexpr char kVgaFrameRate[] = "25175000/359200";
 
+// ffmpeg's command line for a video of `path`'s container, size and rate.
+std::vector<std::string> ffmpeg_arguments(const std::string& path, int width, int height,
+                                          RecordRate rate);
+
 class VideoRecorder : public FrameRecorder {
   public:
-    VideoRecorder() = default;
+    explicit VideoRecorder(RecordRate rate = RecordRate::kChanges) : rate_(rate) {}
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
     ~VideoRecorder() override { abandon(); }
@@ -45,7 +51,7 @@ class VideoRecorder : public FrameRecorder {
 
     uint32_t frames_written() const override { return frames_; }
     // Frames that reached ffmpeg: in an .mp4 the repeats are left out, so fewer.
-    uint32_t frames_sent() const { return timed_ ? timed_->frames_sent() : frames_; }
+    uint32_t frames_sent() const { return timed_ ? timed_->frames_sent() : raw_sent_; }
     const std::string& path() const override { return path_; }
 
   private:
@@ -64,7 +70,9 @@ class VideoRecorder : public FrameRecorder {
     std::optional<TimedYuvStream> timed_;  // .mp4: our own yuv420p, repeats left out
     ChildProcess ffmpeg_;
     std::optional<PipeFeeder> feeder_;  // .mp4: the pictures lent from a thread of its own
+    RecordRate rate_;
     uint32_t frames_ = 0;
+    uint32_t raw_sent_ = 0;
 };
 
 }  // namespace retrace
