@@ -141,7 +141,7 @@ TEST(StudyOverlay, TimeOfAFrame) {
         uint32_t frame;
         const char* text;
     } cases[] = {{1, "00:00.00"},  {2, "00:00.01"},    {71, "00:00.99"},
-                 {72, "00:01.01"}, {4558, "01:05.02"}, {42053, "10:00.00"}};
+                 {72, "00:01.01"}, {4558, "01:05.01"}, {42053, "10:00.00"}};
     for (const auto& c : cases) {
         char text[12];
         frame_time_text(c.frame, text);

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/adapter_timing.hpp"
+
 namespace retrace {
 
-inline constexpr double kVgaRetracesPerSecond = 25175000.0 / (800.0 * 449.0);
+inline constexpr double kVgaRetracesPerSecond = kRetracesPerSecond;
 // The most retraces one animation frame runs, so a stalled tab does not race to catch up.
 inline constexpr uint32_t kMaxCatchUpRetraces = 35;
 

@@ -8,13 +8,14 @@
 #include "host/record/nut_stream.hpp"
 #include "host/record/repeat_filter.hpp"
 #include "host/record/yuv_picture.hpp"
+#include "platform/adapter_timing.hpp"
 #include "platform/scan_out.hpp"
 
 namespace retrace {
 
 // The adapter's refresh in lowest terms: a frame lasts 1796 ticks of 1/125875 s.
-inline constexpr uint32_t kVgaTicksPerFrame = 1796;
-inline constexpr uint32_t kVgaTicksPerSecond = 125875;
+inline constexpr uint32_t kVgaTicksPerFrame = kFrameTicks;
+inline constexpr uint32_t kVgaTicksPerSecond = kTicksPerSecond;
 
 // What goes into the stream for one frame: its header, then its planes.
 struct TimedFrame {

@@ -50,7 +50,7 @@ constexpr Flag kQuiet[] = {
 constexpr Flag kRawInput[] = {
     {"-f", "rawvideo"},
     {"-pix_fmt", "rgb24"},
-    {"-framerate", kVgaFrameRate},
+    {"-framerate", kVgaFrameRate.data()},
 };
 
 // Our own yuv420p, each frame with its time; repeated frames are left out.

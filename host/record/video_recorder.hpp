@@ -1,6 +1,7 @@
 // Recording a run into a video through ffmpeg; the file appears only when the whole video did.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +14,30 @@
 #include "host/record/frame_recorder.hpp"
 #include "host/record/pipe_feeder.hpp"
 #include "host/record/timed_yuv_stream.hpp"
+#include "platform/adapter_timing.hpp"
 #include "platform/scan_out.hpp"
 
 namespace retrace {
 
-// The adapter's refresh: a 25.175 MHz dot clock over 800 × 449 dots a frame.
-inline constexpr char kVgaFrameRate[] = "25175000/359200";
+// The adapter's refresh as ffmpeg reads a fraction: "125875/1796".
+inline constexpr auto kVgaFrameRate = [] {
+    std::array<char, 24> text{};
+    size_t end = 0;
+    const auto append = [&](uint32_t number) {
+        char digits[10];
+        size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+        while (count > 0)
+            text[end++] = digits[--count];
+    };
+    append(kTicksPerSecond);
+    text[end++] = '/';
+    append(kFrameTicks);
+    return text;
+}();
 
 // ffmpeg's command line for a video of `path`'s container, size and rate.
 std::vector<std::string> ffmpeg_arguments(const std::string& path, int width, int height,

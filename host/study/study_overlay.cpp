@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driver/scene_table.hpp"
+#include "platform/adapter_timing.hpp"
 #include "platform/rom_font.hpp"
 
 namespace retrace {
@@ -126,8 +127,9 @@ const char* video_mode_name(const VirtualPc& pc) {
 }
 
 void frame_time_text(uint32_t frame, char* text) {
-    // Hundredths of a second at 70.086 retraces a second, in whole numbers.
-    const uint64_t hundredths = static_cast<uint64_t>(frame > 0 ? frame - 1 : 0) * 100'000 / 70'086;
+    // Hundredths of a second, a frame being kFrameTicks of kTicksPerSecond, in whole numbers.
+    const uint64_t hundredths =
+        uint64_t{frame > 0 ? frame - 1 : 0} * 100 * kFrameTicks / kTicksPerSecond;
     std::snprintf(text, 12, "%02u:%02u.%02u", static_cast<unsigned>(hundredths / 6000 % 100),
                   static_cast<unsigned>(hundredths / 100 % 60),
                   static_cast<unsigned>(hundredths % 100));

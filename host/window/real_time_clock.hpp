@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <numeric>
+
+#include "platform/adapter_timing.hpp"
 
 namespace retrace {
 
@@ -14,8 +17,14 @@ struct RetracePeriod {
     int64_t denominator = 1;
 };
 
-// 800 dots × 449 lines at 25.175 MHz: 359,200 / 25,175,000 s = 14,368,000,000 / 1007 ns.
-inline constexpr RetracePeriod kVgaRetracePeriod{14'368'000'000, 1007};
+// 1796 / 125,875 s = 14,368,000,000 / 1007 ns.
+inline constexpr RetracePeriod kVgaRetracePeriod{
+    int64_t{kFrameTicks} * 1'000'000'000 /
+        std::gcd(int64_t{kFrameTicks} * 1'000'000'000, int64_t{kTicksPerSecond}),
+    int64_t{kTicksPerSecond} /
+        std::gcd(int64_t{kFrameTicks} * 1'000'000'000, int64_t{kTicksPerSecond})};
+static_assert(kVgaRetracePeriod.numerator == 14'368'000'000 &&
+              kVgaRetracePeriod.denominator == 1007);
 
 inline constexpr RetracePeriod period_of_rate(int hertz) {
     return {1'000'000'000, hertz};
