@@ -37,6 +37,18 @@ set(WEB_PAGE_LINK_OPTIONS
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 
+# Beside the page: its icons, drawn from the emblem, and the title picture for link previews.
+set(WEB_ICONS ${WEB_SITE_DIR}/retrace-32.png ${WEB_SITE_DIR}/retrace-192.png)
+add_custom_command(
+    OUTPUT ${WEB_ICONS} ${WEB_SITE_DIR}/preview.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE_DIR}
+    COMMAND ${RETRACE_ICON_MAKER} ${WEB_SITE_DIR} 32 192
+    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_POSTER} ${WEB_SITE_DIR}/preview.png
+    DEPENDS host_make_icons ${WEB_POSTER}
+    COMMENT "Drawing the page's icons"
+    VERBATIM)
+add_custom_target(retrace_page_pictures ALL DEPENDS ${WEB_ICONS} ${WEB_SITE_DIR}/preview.png)
+
 # The page, its .js and .wasm beside it; and the same in one file that also opens from disk.
 foreach(variant index retrace-single)
     string(REPLACE "-" "_" target retrace_page_${variant})

@@ -18,6 +18,16 @@ else()
     set(RETRACE_PACKER_TARGET host_pack_assets)
 endif()
 
+# The icon maker draws the page's favicon; it runs here too.
+ExternalProject_Add(host_make_icons
+    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_icons
+    BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/host-icons
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/host-icons/make_icons)
+set(RETRACE_ICON_MAKER ${CMAKE_CURRENT_BINARY_DIR}/host-icons/make_icons)
+
 # CLI11 is headers only, but it sits among the host's own system headers; the build sees it
 # alone through a folder of its own.
 find_path(RETRACE_HOST_CLI11_DIR CLI/CLI.hpp PATHS /usr/local/include /usr/include

@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
   retrace_status: function (frame, drawn, dropped, ended) {
     Module.retracePage.status(frame, drawn, dropped, ended !== 0);
   },
-  retrace_set_title: function (title) { document.title = UTF8ToString(title); },
+  retrace_set_title: function (title) { Module.retracePage.setTitle(UTF8ToString(title)); },
   retrace_study_key: function (key, does) {
     Module.retraceHelp.studyKey(UTF8ToString(key), UTF8ToString(does));
   },

@@ -31,6 +31,7 @@
   var typed = [];
   var heldByPage = {};
   var pictures = 0;
+  var pageTitle = document.title;
 
   // What the page shows of the run, for the reader and for tests.
   var state = {
@@ -85,6 +86,10 @@
       state.dropped = dropped;
       state.ended = ended;
       showSituation();
+    },
+    // The program's bare name gives way to the page's own title, which says what it is.
+    setTitle: function (text) {
+      document.title = text === 'retrace' ? pageTitle : text;
     },
     error: function (text) {
       state.error = text;

@@ -88,6 +88,43 @@ await check('a bad value is shown over the picture, large, cut to 60 characters,
   await page.close();
 });
 
+await check('the page names itself, has icons with clear corners and a preview, and no load errors', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('requestfailed', (request) => errors.push(`failed: ${request.url()}`));
+  page.on('response', (response) => { if (response.status() >= 400) errors.push(`${response.status()}: ${response.url()}`); });
+  await page.goto(`${origin}/index.html?time=${TIME}`);
+  await page.waitForFunction(() => window.retrace && window.retrace.frame >= 20, { timeout: 60000 });
+  const head = await page.evaluate(async () => {
+    const meta = (key) => document.querySelector(`meta[name="${key}"], meta[property="${key}"]`)?.content || '';
+    // Alpha at a corner and at the centre of a picture.
+    const alphas = async (href) => {
+      const bitmap = await createImageBitmap(await (await fetch(href)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      c.getContext('2d').drawImage(bitmap, 0, 0);
+      const at = (x, y) => c.getContext('2d').getImageData(x, y, 1, 1).data[3];
+      return [bitmap.width, at(0, 0), at(bitmap.width >> 1, bitmap.height >> 1)];
+    };
+    return {
+      title: document.title, description: meta('description'),
+      og: [meta('og:title'), meta('og:description')].every((text) => text.length > 10),
+      icon: await alphas(document.querySelector('link[rel="icon"]').href),
+      touchIcon: await alphas(document.querySelector('link[rel="apple-touch-icon"]').href),
+      preview: await alphas(new URL(meta('og:image'), location.href).href),
+      noscript: document.querySelector('noscript').textContent,
+    };
+  });
+  assert.match(head.title, /^retrace · /);
+  assert.ok(head.description.length > 40 && head.og, JSON.stringify(head));
+  assert.deepEqual(head.icon, [32, 0, 255]);
+  assert.deepEqual(head.touchIcon, [192, 0, 255]);
+  assert.deepEqual(head.preview, [320, 255, 255]);
+  assert.match(head.noscript, /needs JavaScript/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 await browser.close();
 close();
 finish();
