@@ -66,7 +66,7 @@ set(WEB_NODE_LINK_OPTIONS -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_R
 # It writes its CRC list as the native program does: through the safe file.
 add_executable(retrace_node host/web/node_main.cpp host/shots/frame_crc_list.cpp
                host/output/safe_file.cpp host/output/interruption.cpp host/output/system_reason.cpp
-               host/output/temporary_list.cpp)
+               host/output/temporary_list.cpp host/output/output_names.cpp)
 target_link_libraries(retrace_node PRIVATE retrace_host_core)
 target_link_options(retrace_node PRIVATE ${WEB_NODE_LINK_OPTIONS} -sNODERAWFS -sALLOW_MEMORY_GROWTH=1)
 set_target_properties(retrace_node PROPERTIES OUTPUT_NAME retrace-node SUFFIX ".js")

@@ -10,6 +10,7 @@
 #include "host/core/host_error.hpp"
 #include "host/core/host_run.hpp"
 #include "host/core/options.hpp"
+#include "host/output/output_names.hpp"
 #include "host/shots/frame_crc_list.hpp"
 
 namespace retrace {
@@ -32,6 +33,8 @@ int run(const std::vector<std::string>& arguments) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
+    if (const std::string clash = check_output_names(options); !clash.empty())
+        throw HostError{clash, kExitBadOptions};
     std::unique_ptr<FrameCrcList> crcs;
     std::vector<FrameOutput*> outputs;
     if (!options.frame_crc_file.empty()) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,30 @@ TEST(NodeBuild, RefusesWhatTheNativeProgramRefusesInItsWordsBeforeAnyFrame) {
         EXPECT_EQ(result.err, expected.err);
     }
     EXPECT_EQ(dir.entries(), 0u);
+}
+
+// The CRC list once overwrote the keys file the run read; what is no timeline ran as none.
+TEST(NodeBuild, RefusesTheKeysFileAsAnOutputAndWhatIsNoTimelineAsTheNativeProgramDoes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--keys", "k.txt", "--frame-crc", "k.txt"},
+        {"--keys", "k.txt", "--frame-crc", "./k.txt"},
+        {"--keys", "sub"},
+        {"--keys", "/dev/null"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "sub");
+        std::ofstream(dir.path() / "k.txt") << "9:01\n";
+        const ProcessResult result = run_node_build(arguments, dir.path());
+        std::vector<std::string> native{"--headless"};
+        native.insert(native.end(), arguments.begin(), arguments.end());
+        const ProcessResult expected = run_retrace(native, dir.path());
+        EXPECT_EQ(expected.exit_code, 2) << expected.err;
+        EXPECT_EQ(result.exit_code, 2) << result.err;
+        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(read_file(dir.path() / "k.txt"), "9:01\n");
+    }
 }
 
 TEST(NodeBuild, HelpListsItsOwnOptionsWithin80Columns) {
