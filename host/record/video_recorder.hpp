@@ -19,12 +19,13 @@
 
 namespace retrace {
 
-// The adapter's refresh as ffmpeg reads a fraction: "125875/1796".
+// The adapter's refresh as ffmpeg reads a fraction: the dot clock over a frame's dots,
+// "25175000/359200".
 inline constexpr auto kVgaFrameRate = [] {
     std::array<char, 24> text{};
     size_t end = 0;
-    const auto append = [&](uint32_t number) {
-        char digits[10];
+    const auto append = [&](uint64_t number) {
+        char digits[20];
         size_t count = 0;
         do {
             digits[count++] = static_cast<char>('0' + number % 10);
@@ -33,9 +34,9 @@ inline constexpr auto kVgaFrameRate = [] {
         while (count > 0)
             text[end++] = digits[--count];
     };
-    append(kTicksPerSecond);
+    append(kDotClockHertz);
     text[end++] = '/';
-    append(kFrameTicks);
+    append(kDotsPerFrame);
     return text;
 }();
 
