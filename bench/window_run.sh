@@ -21,7 +21,8 @@ trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -n1 "$work/display")"
 
-DISPLAY=$display /usr/bin/time -f "%e %U %S" -o "$work/time" \
+# A state folder of its own: the window a user left last time does not change the measure.
+DISPLAY=$display XDG_STATE_HOME=$work/state /usr/bin/time -f "%e %U %S" -o "$work/time" \
     "$binary" --exit-at-end --stats --time 12:00:00.00 --frame-times "$work/frames" "$@" \
     >/dev/null 2>"$work/stderr"
 frames=$(sed -n 's/^frames=\([0-9]*\).*/\1/p' "$work/stderr")

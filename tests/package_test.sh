@@ -72,7 +72,7 @@ check_runs() {
     [ -s "$work/shots/frame-00001.png" ] || fail "$binary --shot wrote no picture"
 
     status=0
-    out=$(cd "$work" && env DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+    out=$(cd "$work" && env DISPLAY="$display" SDL_VIDEODRIVER=x11 XDG_STATE_HOME="$work/state" \
         "$binary" --key 0:01 --exit-at-end 2>"$work/window.err") || status=$?
     [ "$status" -eq 0 ] || fail "$binary in the window exited $status: $(cat "$work/window.err")"
     [ "$out" = "$greeting" ] || fail "$binary in the window printed '$out'"

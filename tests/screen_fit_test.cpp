@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/frame_scaler.hpp"
+#include "host/window/window_placement.hpp"
 
 namespace retrace {
 namespace {
@@ -66,6 +67,35 @@ TEST(ScaleThatFitsTest, TheAskedScaleWhenItsWindowFitsElseTheLargestThatDoes) {
     for (const Case& c : cases) {
         EXPECT_EQ(scale_that_fits(c.requested, c.width, c.height), c.scale)
             << c.requested << " on " << c.width << "x" << c.height;
+    }
+}
+
+TEST(OpeningSizeTest, ScaleFirstThenTheRememberedSizeThenWhatFits) {
+    struct Case {
+        const char* what;
+        int scale;
+        int remembered_width;
+        int remembered_height;
+        int width;
+        int height;
+        int refused_scale;
+    };
+    const ScreenRect usable{0, 30, 1920, 1170};
+    const Case cases[] = {
+        {"the scale asked", 2, 0, 0, 640, 480, 0},
+        {"a scale that fits wins over the remembered size", 3, 1000, 700, 960, 720, 0},
+        {"too large a scale: the largest that fits", 10, 0, 0, 1280, 960, 10},
+        {"the remembered size", 0, 1000, 700, 1000, 700, 0},
+        {"a remembered size filling the display exactly", 0, 1920, 1170, 1920, 1170, 0},
+        {"a remembered size from a larger display", 0, 2560, 1400, 1280, 960, 0},
+        {"nothing asked, nothing remembered: 90 % of the display", 0, 0, 0, 1280, 960, 0},
+    };
+    for (const Case& c : cases) {
+        const OpeningSize size =
+            opening_size(c.scale, c.remembered_width, c.remembered_height, usable);
+        EXPECT_EQ(size.width, c.width) << c.what;
+        EXPECT_EQ(size.height, c.height) << c.what;
+        EXPECT_EQ(size.refused_scale, c.refused_scale) << c.what;
     }
 }
 

@@ -24,7 +24,10 @@ class SpawnedRetrace {
     SpawnedRetrace(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                    const std::filesystem::path& directory = ".")
         : out_path_(capture_.path() / "out"), err_path_(capture_.path() / "err") {
-        pid_ = start_process(RETRACE_BINARY, arguments, directory, environment, out_path_.string(),
+        // A window remembers its size for the next run: a test's runs keep it to themselves.
+        EnvironmentChanges changes = environment;
+        changes.try_emplace("XDG_STATE_HOME", (capture_.path() / "state").string());
+        pid_ = start_process(RETRACE_BINARY, arguments, directory, changes, out_path_.string(),
                              err_path_.string());
     }
     ~SpawnedRetrace() {

@@ -34,6 +34,13 @@ class XTestKeyboard {
 
     bool works() const { return display_ != nullptr; }
 
+    // `keysym` pressed and released while `held` (a modifier's keysym) is down.
+    void tap_with(unsigned long held, unsigned long keysym) {
+        send(held, true);
+        tap(keysym);
+        send(held, false);
+    }
+
     // One press and release of the key with X keysym `keysym`, Shift held if asked. The key
     // stays down for a few retraces, as a finger holds it.
     void tap(unsigned long keysym, bool shift = false) {

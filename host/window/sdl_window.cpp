@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/window/screen_fit.hpp"
+#include "host/window/window_placement.hpp"
 
 namespace retrace {
 namespace {
@@ -32,13 +33,6 @@ bool draws_somewhere(bool driver_chosen_by_user, RetraceWindowError& error) {
 
 void say(RetraceWindowError& error, const char* why) {
     std::snprintf(error.text, sizeof error.text, "%s", why);
-}
-
-int initial_scale(const RetraceWindowSettings& settings) {
-    if (settings.scale > 0) return settings.scale;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-    return fitting_scale(usable.w, usable.h);
 }
 
 // libwayland prints a line of its own when it has no runtime folder to find a compositor in.
@@ -94,12 +88,13 @@ SdlWindow* SdlWindow::open(const RetraceWindowSettings& settings, RetraceWindowE
     if (!settings.vsync && std::string(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    const int scale = initial_scale(settings);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const WindowPlacement placement =
+        place_window(settings.scale, settings.remembered_width, settings.remembered_height);
+    // Shown once it is as large as it starts, so that it never flashes at another size.
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
     SDL_Window* window =
-        SDL_CreateWindow("retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         scale * kBaseWindowWidth, scale * kBaseWindowHeight, flags);
+        SDL_CreateWindow("retrace", centred, centred, placement.size.width, placement.size.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     const SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4) {
         say(error, surface ? "the display is not 32 bits per pixel" : SDL_GetError());
@@ -108,9 +103,15 @@ SdlWindow* SdlWindow::open(const RetraceWindowSettings& settings, RetraceWindowE
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, kBaseWindowWidth, kBaseWindowHeight);
-    SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    return new SdlWindow(window);
+    set_window_icon(window, settings.icon, settings.icon_size);
+    auto* opened = new SdlWindow(window, placement);
+    opened->set_fullscreen(settings.fullscreen || settings.remembered_fullscreen);
+    SDL_ShowWindow(window);
+    return opened;
 }
+
+SdlWindow::SdlWindow(SDL_Window* window, const WindowPlacement& placement)
+    : window_(window), fullscreen_(window), placement_(placement) {}
 
 SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
@@ -202,8 +203,21 @@ void SdlWindow::wait_for_event(int milliseconds) {
 }
 
 void SdlWindow::set_fullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    fullscreen_.set(fullscreen);
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+RetraceWindowPlacement SdlWindow::placement() const {
+    const ScreenRect windowed = fullscreen_.windowed();
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    return {.refused_scale = placement_.size.refused_scale,
+            .scale = placement_.size.width / kBaseWindowWidth,
+            .usable_width = placement_.usable.width,
+            .usable_height = placement_.usable.height,
+            .windowed_width = windowed.width,
+            .windowed_height = windowed.height,
+            .fullscreen = fullscreen_.fullscreen() ? 1 : 0,
+            .draws_somewhere = driver != "offscreen" && driver != "dummy"};
 }
 
 void SdlWindow::set_title(const char* title) {
@@ -239,6 +253,10 @@ constexpr RetraceWindowDevice kDevice = {
                          int fullscreen) { window_of(window).set_fullscreen(fullscreen != 0); },
     .set_title = [](RetraceWindow* window,
                     const char* title) { window_of(window).set_title(title); },
+    .placement =
+        [](RetraceWindow* window, RetraceWindowPlacement* placement) {
+            *placement = window_of(window).placement();
+        },
 };
 
 }  // namespace

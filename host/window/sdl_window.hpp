@@ -2,7 +2,9 @@
 // events as USB usages.
 #pragma once
 
+#include "host/window/fullscreen_switch.hpp"
 #include "host/window/window_module.hpp"
+#include "host/window/window_placement.hpp"
 
 struct SDL_Window;
 
@@ -23,11 +25,14 @@ class SdlWindow {
     void wait_for_event(int milliseconds);
     void set_fullscreen(bool fullscreen);
     void set_title(const char* title);
+    RetraceWindowPlacement placement() const;
 
   private:
-    explicit SdlWindow(SDL_Window* window) : window_(window) {}
+    SdlWindow(SDL_Window* window, const WindowPlacement& placement);
 
     SDL_Window* window_;
+    FullscreenSwitch fullscreen_;
+    WindowPlacement placement_;  // as it opened
     bool locked_ = false;
 };
 

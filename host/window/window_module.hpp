@@ -13,12 +13,31 @@ extern "C" {
 
 // Raised whenever a struct or a function below changes: the program and the module are built
 // together and refuse each other otherwise.
-#define RETRACE_WINDOW_DEVICE_VERSION 3u
+#define RETRACE_WINDOW_DEVICE_VERSION 4u
 
 struct RetraceWindowSettings {
-    int scale;  // 0: the largest that fits the display
+    int scale;  // 0: the largest that fits the display; too large: the largest that fits
     int fullscreen;
     int vsync;  // present waits for the display's refresh
+    // The last run's window, for a run that asks neither scale nor fullscreen; 0: none.
+    int remembered_width;
+    int remembered_height;
+    int remembered_fullscreen;
+    // icon_size × icon_size RGBA pixels, straight alpha; null: the desktop's generic icon.
+    const uint8_t* icon;
+    int icon_size;
+};
+
+// How the window opened and how it stands now: what the program says and keeps of it.
+struct RetraceWindowPlacement {
+    int refused_scale;  // the scale asked that did not fit; 0 when none was refused
+    int scale;          // the one used instead
+    int usable_width;   // of the display it opened on, less panels and docks
+    int usable_height;
+    int windowed_width;  // the window's size when not fullscreen
+    int windowed_height;
+    int fullscreen;
+    int draws_somewhere;  // 0 on SDL's dummy and offscreen drivers: nothing worth keeping
 };
 
 // The window's pixels, lent between lock and present: 32 bits each, channels at their shifts.
@@ -89,6 +108,7 @@ struct RetraceWindowDevice {
     void (*set_fullscreen)(RetraceWindow* window, int fullscreen);
     // UTF-8.
     void (*set_title)(RetraceWindow* window, const char* title);
+    void (*placement)(RetraceWindow* window, RetraceWindowPlacement* placement);
 };
 
 // The module's one export.

@@ -3,10 +3,15 @@
 #include "host/window/window_screen.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/core/frame_scaler.hpp"
 #include "host/core/host_error.hpp"
+#include "host/desktop/icon_art.hpp"
+#include "host/desktop/window_notes.hpp"
+#include "host/desktop/window_state.hpp"
 
 namespace retrace {
 namespace {
@@ -14,6 +19,8 @@ namespace {
 constexpr HidUsage kHidEnter = 0x28;
 constexpr HidUsage kHidF12 = 0x45;
 constexpr HidUsage kHidKeypadEnter = 0x58;
+// The icon size panels and task bars ask most; they scale it to theirs.
+constexpr int kWindowIconSize = 64;
 
 bool same_layout(const RetraceSurface& a, const RetraceSurface& b) {
     return a.red_shift == b.red_shift && a.green_shift == b.green_shift &&
@@ -53,10 +60,23 @@ PixelColours window_colours(const RetraceSurface& surface, const DacEntries& pal
 }
 
 WindowScreen::WindowScreen(const RetraceWindowDevice& device, const WindowSettings& settings)
-    : device_(device), fullscreen_(settings.fullscreen) {
-    const RetraceWindowSettings asked{.scale = settings.scale,
-                                      .fullscreen = settings.fullscreen ? 1 : 0,
-                                      .vsync = settings.vsync ? 1 : 0};
+    : device_(device),
+      state_path_(window_state_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+    // The last run's window counts only when the command line chooses none.
+    std::optional<WindowState> remembered;
+    if (settings.scale == 0 && !settings.fullscreen && !state_path_.empty()) {
+        remembered = load_window_state(state_path_);
+    }
+    const std::vector<uint8_t> icon = draw_icon(kWindowIconSize);
+    const RetraceWindowSettings asked{
+        .scale = settings.scale,
+        .fullscreen = settings.fullscreen ? 1 : 0,
+        .vsync = settings.vsync ? 1 : 0,
+        .remembered_width = remembered ? remembered->width : 0,
+        .remembered_height = remembered ? remembered->height : 0,
+        .remembered_fullscreen = remembered && remembered->fullscreen ? 1 : 0,
+        .icon = icon.data(),
+        .icon_size = kWindowIconSize};
     RetraceWindowError why{};
     window_ = device_.open(&asked, &why);
     if (!window_) {
@@ -64,9 +84,26 @@ WindowScreen::WindowScreen(const RetraceWindowDevice& device, const WindowSettin
                         "; use --headless to run without one, or --headless --record FILE for "
                         "a video"};
     }
+    RetraceWindowPlacement placement{};
+    device_.placement(window_, &placement);
+    fullscreen_ = placement.fullscreen != 0;
+    if (placement.refused_scale > 0) {
+        std::fprintf(stderr, "%s\n",
+                     scale_fallback_note(placement.refused_scale, placement.scale,
+                                         placement.usable_width, placement.usable_height)
+                         .c_str());
+    }
+    if (settings.vsync) std::fprintf(stderr, "%s\n", refresh_note(display_hertz()).c_str());
 }
 
 WindowScreen::~WindowScreen() {
+    RetraceWindowPlacement placement{};
+    device_.placement(window_, &placement);
+    // A driver that draws nowhere has no window worth keeping for the next run.
+    if (placement.draws_somewhere && !state_path_.empty()) {
+        save_window_state(state_path_, {placement.windowed_width, placement.windowed_height,
+                                        placement.fullscreen != 0});
+    }
     device_.close(window_);
 }
 

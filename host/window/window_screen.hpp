@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bitset>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,8 @@ class WindowScreen {
     const PixelColours& colours_for(const RetraceSurface& surface, const DacEntries& palette);
 
     const RetraceWindowDevice& device_;
+    // Where the window's size and fullscreen are kept for the next run; empty: nowhere.
+    std::filesystem::path state_path_;
     RetraceWindow* window_ = nullptr;
     SharpScaler scaler_;
     // The DAC as pixels of the surface, mapped again only when the DAC or the layout changes.
