@@ -4,8 +4,9 @@
 set -euo pipefail
 
 play_packages=(build-essential cmake libsdl2-dev libpng-dev zlib1g-dev libcli11-dev)
-test_packages=(python3 clang-format-14 libgtest-dev libbenchmark-dev ffmpeg xvfb x11-utils libxtst6 imagemagick
-               help2man man-db lintian desktop-file-utils appstream dpkg-dev emscripten chromium)
+test_packages=(python3 clang-format-14 libgtest-dev libbenchmark-dev ffmpeg xvfb x11-utils libxtst6
+               imagemagick help2man man-db lintian desktop-file-utils appstream dpkg-dev emscripten
+               chromium)
 
 case "${1:-all}" in
     play) packages=("${play_packages[@]}") ;;
