@@ -1,5 +1,5 @@
 // The adapter's character generator: code page 437 glyphs of our own drawing, one byte a row,
-// bit 7 the leftmost pixel. The build packs them from data/fonts/.
+// bit 7 the leftmost pixel. The build packs them from platform/fonts/.
 #pragma once
 
 #include <array>

@@ -24,10 +24,12 @@ struct PackResult {
     bool output_written = false;
 };
 
-PackResult pack(const fs::path& data, const fs::path& scratch) {
+// Packs the artwork in `data`, or with `fonts` the ROM fonts in `data`.
+PackResult pack(const fs::path& data, const fs::path& scratch, bool fonts = false) {
     const fs::path output = scratch / "assets.cpp";
     const fs::path err = scratch / "err";
-    const std::string command = std::string("'") + RETRACE_PACKER + "' '" + data.string() + "' '" +
+    const std::string command = std::string("'") + RETRACE_PACKER + "' " +
+                                (fonts ? "--rom-fonts '" : "'") + data.string() + "' '" +
                                 output.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     PackResult result;
@@ -78,11 +80,14 @@ void replace_line(const fs::path& path, const std::string& from, const std::stri
     std::ofstream(path) << text;
 }
 
-TEST(AssetPackerTest, TheCommittedArtworkPasses) {
-    TempDir scratch;
-    const PackResult result = pack(fs::path(RETRACE_SOURCE_DIR) / "data", scratch.path());
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(result.output_written);
+TEST(AssetPackerTest, TheCommittedArtworkAndFontsPass) {
+    for (const bool fonts : {false, true}) {
+        TempDir scratch;
+        const fs::path source = fs::path(RETRACE_SOURCE_DIR) / (fonts ? "platform/fonts" : "data");
+        const PackResult result = pack(source, scratch.path(), fonts);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_TRUE(result.output_written);
+    }
 }
 
 TEST(AssetPackerTest, EachBrokenFileIsRefusedByName) {
@@ -150,10 +155,12 @@ TEST(AssetPackerTest, EachBrokenFileIsRefusedByName) {
         fs::create_directories(data);
         fs::copy(fs::path(RETRACE_SOURCE_DIR) / "data" / "art", data / "art",
                  fs::copy_options::recursive);
-        fs::copy(fs::path(RETRACE_SOURCE_DIR) / "data" / "fonts", data / "fonts",
+        fs::copy(fs::path(RETRACE_SOURCE_DIR) / "platform" / "fonts", data / "fonts",
                  fs::copy_options::recursive);
         c.breaks(data / "art");
-        const PackResult result = pack(data, scratch.path());
+        const bool font = std::string_view(c.file).starts_with("cp437");
+        const PackResult result =
+            font ? pack(data / "fonts", scratch.path(), true) : pack(data, scratch.path());
         EXPECT_EQ(result.exit_code, 1) << c.what;
         EXPECT_FALSE(result.output_written) << c.what;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1)

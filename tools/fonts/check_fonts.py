@@ -98,7 +98,7 @@ def text_faults(glyph, height):
 
 
 def main():
-    fonts = Path(__file__).resolve().parents[2] / "data" / "fonts"
+    fonts = Path(__file__).resolve().parents[2] / "platform" / "fonts"
     faults = []
     for height in (16, 8):
         name = f"cp437_8x{height}.txt"

@@ -1,4 +1,4 @@
-"""Writes the two code page 437 text fonts, data/fonts/cp437_8x16.txt and cp437_8x8.txt, from the drawings.
+"""Writes the two code page 437 text fonts, platform/fonts/cp437_8x16.txt and cp437_8x8.txt, from the drawings.
 
 With --check it writes nothing and fails if the committed files differ from what the drawings make.
 """
@@ -97,7 +97,7 @@ def text_of(font, glyphs):
 
 def main():
     check = sys.argv[1:] == ["--check"]
-    out = Path(__file__).resolve().parents[2] / "data" / "fonts"
+    out = Path(__file__).resolve().parents[2] / "platform" / "fonts"
     stale = []
     for font in FONTS:
         path = out / font["file"]

@@ -58,7 +58,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: preview_fonts.py OUTPUT_DIRECTORY")
     out = Path(sys.argv[1])
-    fonts = Path(__file__).resolve().parents[2] / "data" / "fonts"
+    fonts = Path(__file__).resolve().parents[2] / "platform" / "fonts"
     for height in (16, 8):
         glyphs = read_font(fonts / f"cp437_8x{height}.txt", height)
         chart = [list(range(row * 16, row * 16 + 16)) for row in range(16)]

@@ -136,11 +136,11 @@ std::vector<uint8_t> text_picture(const std::filesystem::path& data) {
     return bytes;
 }
 
-std::vector<uint8_t> font(const std::filesystem::path& data, const std::string& file, int height) {
+std::vector<uint8_t> font(const std::filesystem::path& fonts, const std::string& file, int height) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!read_font_file((data / "fonts" / file).string(), height, bytes, error))
-        throw Fault{"data/fonts/" + file, error};
+    if (!read_font_file((fonts / file).string(), height, bytes, error))
+        throw Fault{"platform/fonts/" + file, error};
     return bytes;
 }
 
@@ -152,33 +152,50 @@ void emit(std::ostream& out, const char* declaration, const std::vector<uint8_t>
     out << "\n};\n";
 }
 
+// The demo's data set, from data/.
+void pack_data_set(std::ostream& out, const std::filesystem::path& data) {
+    out << "// Packed by pack_assets from data/: edit the artwork, not this file.\n"
+           "#include \"data/data_set.hpp\"\n\nnamespace retrace {\n";
+    emit(out, "const PictureBlock picture_block_1", picture_block(data, "title_1.png", 15));
+    emit(out, "const PictureBlock picture_block_2", picture_block(data, "title_2.png", 15));
+    emit(out, "const PictureBlock picture_block_3", picture_block(data, "wobble.png", -1));
+    emit(out, "const PictureBlock picture_block_4", picture_block(data, "credits.png", 123));
+    std::vector<uint8_t> texels, palette;
+    texture(data, texels, palette);
+    emit(out, "const Texture texture", texels);
+    emit(out, "const Palette texture_palette", palette);
+    emit(out, "const TextPicture text_picture", text_picture(data));
+    out << "\n}  // namespace retrace\n";
+}
+
+// The machine's character generator, from platform/fonts/.
+void pack_rom_fonts(std::ostream& out, const std::filesystem::path& fonts) {
+    out << "// Packed by pack_assets from platform/fonts/: edit the fonts, not this file.\n"
+           "#include \"platform/rom_font.hpp\"\n\nnamespace retrace {\n";
+    emit(out, "const std::array<uint8_t, 256 * 16> kRomFont8x16",
+         font(fonts, "cp437_8x16.txt", 16));
+    emit(out, "const std::array<uint8_t, 256 * 8> kRomFont8x8", font(fonts, "cp437_8x8.txt", 8));
+    out << "\n}  // namespace retrace\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pack_assets DATA_DIR OUTPUT.cpp\n");
+    const bool fonts = argc == 4 && std::string(argv[1]) == "--rom-fonts";
+    if (argc != 3 && !fonts) {
+        std::fprintf(stderr,
+                     "usage: pack_assets DATA_DIR OUTPUT.cpp | --rom-fonts FONT_DIR OUTPUT.cpp\n");
         return 2;
     }
-    const std::filesystem::path data = argv[1];
-    const std::filesystem::path output = argv[2];
+    const std::filesystem::path input = argv[argc - 2];
+    const std::filesystem::path output = argv[argc - 1];
     std::ostringstream out;
     try {
-        out << "// Packed by pack_assets from data/: edit the artwork, not this file.\n"
-               "#include \"data/data_set.hpp\"\n#include \"platform/rom_font.hpp\"\n\n"
-               "namespace retrace {\n";
-        emit(out, "const PictureBlock picture_block_1", picture_block(data, "title_1.png", 15));
-        emit(out, "const PictureBlock picture_block_2", picture_block(data, "title_2.png", 15));
-        emit(out, "const PictureBlock picture_block_3", picture_block(data, "wobble.png", -1));
-        emit(out, "const PictureBlock picture_block_4", picture_block(data, "credits.png", 123));
-        std::vector<uint8_t> texels, palette;
-        texture(data, texels, palette);
-        emit(out, "const Texture texture", texels);
-        emit(out, "const Palette texture_palette", palette);
-        emit(out, "const TextPicture text_picture", text_picture(data));
-        emit(out, "const std::array<uint8_t, 256 * 16> kRomFont8x16",
-             font(data, "cp437_8x16.txt", 16));
-        emit(out, "const std::array<uint8_t, 256 * 8> kRomFont8x8", font(data, "cp437_8x8.txt", 8));
-        out << "\n}  // namespace retrace\n";
+        if (fonts) {
+            pack_rom_fonts(out, input);
+        } else {
+            pack_data_set(out, input);
+        }
     } catch (const Fault& fault) {
         std::fprintf(stderr, "pack_assets: %s: %s\n", fault.file.c_str(), fault.what.c_str());
         return 1;
