@@ -10,6 +10,8 @@ endforeach()
 # The page draws as the window does: the sharp scaler and its pre-scale have no desktop ties.
 add_library(retrace_web_sharp_scaler STATIC host/window/sharp_scaler.cpp host/window/screen_fit.cpp)
 target_link_libraries(retrace_web_sharp_scaler PUBLIC retrace_machine)
+# Its vector code becomes WebAssembly's 128-bit SIMD, which every browser of the page has.
+target_compile_options(retrace_web_sharp_scaler PRIVATE -msimd128)
 
 set(WEB_SITE_DIR ${CMAKE_CURRENT_BINARY_DIR}/site)
 
