@@ -27,6 +27,7 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${WEB_SHELL} @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_POSTER})
 set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js
 
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
@@ -37,6 +38,7 @@ set(WEB_PAGE_LINK_OPTIONS
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js"
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 
 # Beside the page: its icons, drawn from the emblem, and the title picture for link previews.

@@ -65,6 +65,11 @@
       context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
     },
     pointer: { x: -1, y: -1, moved: false },
+    // A key for the program or study mode, by its HID usage, as if typed on the canvas.
+    type: function (usage, released, shift, repeat) {
+      typed.push(usage | (released ? RELEASED : 0) | (shift ? SHIFT : 0) | (repeat ? REPEAT : 0));
+      if (page.keyWaiter) page.keyWaiter();
+    },
     keyWaiter: null,  // wakes a program that waits for a key
     nextKey: function () {
       return typed.length === 0 ? -1 : typed.shift();
@@ -237,9 +242,7 @@
     }
     // While studying every key is study mode's, so none of them scrolls or moves the focus.
     if (event.code === 'Escape' || event.code === 'F9' || state.studying) event.preventDefault();
-    typed.push(usage | (released ? RELEASED : 0) | (event.shiftKey ? SHIFT : 0) |
-               (event.repeat ? REPEAT : 0));
-    if (page.keyWaiter) page.keyWaiter();
+    page.type(usage, released, event.shiftKey, event.repeat);
   }
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('keyup', onKey);

@@ -9,6 +9,12 @@
   var again = document.getElementById('again');
   var canvas = document.getElementById('screen');
 
+  var TAPS = {
+    playing: 'Esc ends the demo · Study steps through its frames · Keys lists every key',
+    studying: 'Tap to pause or play · swipe right or left for one frame (two fingers: ten) · ' +
+              'Study plays on',
+    ended: 'The demo has ended · Play again starts it anew · Study steps through the run',
+  };
   var LINES = {
     playing: 'Escape ends the demo · F9 studies it · F12 saves the picture · F1 or ? lists every key',
     studying: 'Space pauses or plays · , and . step a frame (Shift: ten) · G, a frame, Enter goes there · ' +
@@ -37,7 +43,7 @@
     situation: function (now) {
       if (line.dataset.situation === now) return;
       line.dataset.situation = now;
-      line.textContent = LINES[now];
+      line.textContent = (Module.retraceTouch.touchScreen ? TAPS : LINES)[now];
       again.hidden = now !== 'ended';
     },
   };
