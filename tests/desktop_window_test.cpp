@@ -1,5 +1,6 @@
 // The window on a desktop without a window manager (Xvfb): a scale that fits, the window
-// remembered between runs, and Alt+Enter to fullscreen and back with the picture whole.
+// remembered between runs, Alt+Enter to fullscreen and back with the picture whole, and the
+// title after the demo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr char kXwininfo[] = "/usr/bin/xwininfo";
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr unsigned long kAltL = 0xFFE9;
+constexpr std::string_view kClass = "(\"retrace\" \"retrace\")";
 
 struct Geometry {
     int width = 0, height = 0, x = 0, y = 0;
@@ -60,22 +62,29 @@ class DesktopWindowTest : public ::testing::Test {
     }
     std::filesystem::path state_file() const { return state_.path() / "retrace" / "window"; }
 
-    // The program's top-level window as xwininfo sees it, by its class.
-    std::optional<Geometry> window_geometry() const {
+    // The line xwininfo gives the program's top-level window, found by its class: the title in
+    // quotes, the class, then the geometry.
+    std::string window_line() const {
         const std::string command =
             std::string(kXwininfo) + " -display " + display_.name() + " -root -tree 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return std::nullopt;
+        if (!pipe) return {};
         std::string text;
         char buffer[4096];
         while (const size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
             text.append(buffer, read);
         pclose(pipe);
-        constexpr std::string_view kClass = "(\"retrace\" \"retrace\")";
         const size_t at = text.find(kClass);
+        if (at == std::string::npos) return {};
+        const size_t begin = text.rfind('\n', at) + 1;
+        return text.substr(begin, text.find('\n', at) - begin);
+    }
+    std::optional<Geometry> window_geometry() const {
+        const std::string line = window_line();
+        const size_t at = line.find(kClass);
         Geometry geometry;
         if (at == std::string::npos ||
-            std::sscanf(text.c_str() + at + kClass.size(), " %dx%d+%d+%d", &geometry.width,
+            std::sscanf(line.c_str() + at + kClass.size(), " %dx%d+%d+%d", &geometry.width,
                         &geometry.height, &geometry.x, &geometry.y) != 4) {
             return std::nullopt;
         }
@@ -198,6 +207,22 @@ TEST_F(DesktopWindowTest, ABrokenOrForeignStateFileIsIgnoredWithOneLine) {
         EXPECT_EQ(testing::read_file(state_file()),
                   "retrace window 1\nsize 640x480\nfullscreen no\n");
     }
+}
+
+TEST_F(DesktopWindowTest, AfterTheDemoTheTitleSaysThatAKeyCloses) {
+    SpawnedRetrace run({"--scale", "1", "--key", "1:01"}, environment());
+    const std::string ended = "\"retrace \u00b7 press a key to close\": " + std::string(kClass);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (window_line().find(ended) == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(window_line().find(ended), std::string::npos) << window_line();
+    EXPECT_EQ(run.out_so_far(), "The audience is inhaling...Exhale!");
+    keyboard_.tap('a');
+    const auto result = run.wait_for(10s);
+    ASSERT_TRUE(result) << "a key closes it";
+    EXPECT_EQ(result->exit_code, 0);
 }
 
 // Every screen pixel of `area` that shows one source pixel on both axes shows it in the
