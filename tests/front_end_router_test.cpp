@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -55,6 +56,8 @@ class ScriptedDevice : public FrontEndDevice {
     }
     void redraw(const StudyView& view) override { record(view, true); }
     DeviceEvents poll(std::vector<DesktopKey>& keys) override {
+        // A device that is never let go closes, so a fault ends the test instead of hanging it.
+        if (shown.size() > 50'000) return {.quit = true};
         if (const auto due = at_frame.find(on_screen_); due != at_frame.end()) {
             keys.insert(keys.end(), due->second.begin(), due->second.end());
             at_frame.erase(due);
@@ -136,6 +139,64 @@ std::vector<std::vector<DesktopKey>> typed(std::initializer_list<HidUsage> usage
     for (const HidUsage usage : usages)
         batches.push_back({down(usage), up(usage)});
     return batches;
+}
+
+// G, the frame's digits, Enter: one batch each.
+std::vector<std::vector<DesktopKey>> go_to(uint32_t frame) {
+    std::vector<std::vector<DesktopKey>> batches = typed({kHidG});
+    for (const char digit : std::to_string(frame)) {
+        const HidUsage usage = digit == '0' ? kHid0 : static_cast<HidUsage>(kHid1 + digit - '1');
+        batches.push_back({down(usage), up(usage)});
+    }
+    batches.push_back({down(kHidEnter), up(kHidEnter)});
+    return batches;
+}
+
+// Keys pressed and released all at once, as a script sends them with no delay.
+std::vector<DesktopKey> together(std::initializer_list<DesktopKey> keys) {
+    std::vector<DesktopKey> batch;
+    for (const DesktopKey& key : keys) {
+        batch.push_back(key);
+        batch.push_back({.usage = key.usage, .released = true, .shift = key.shift});
+    }
+    return batch;
+}
+
+DesktopKey shifted(HidUsage usage) {
+    return {.usage = usage, .shift = true};
+}
+
+// The frames of a straight run whose DAC differs from the frame before.
+std::vector<uint32_t> dac_changes() {
+    class Changes : public FrameOutput {
+      public:
+        void capture(const VirtualPc& pc, uint32_t frame) override {
+            if (frame > 1 && pc.dac().entries() != last_) frames.push_back(frame);
+            last_ = pc.dac().entries();
+        }
+        std::vector<uint32_t> frames;
+
+      private:
+        DacEntries last_{};
+    } changes;
+    FrameOutput* outputs[] = {&changes};
+    RunSettings settings;
+    settings.pinned_time = kTime;
+    DemoProgram demo;
+    run_headless(settings, demo.entry(), outputs);
+    return changes.frames;
+}
+
+uint32_t next_dac_change(uint32_t from) {
+    const std::vector<uint32_t> changes = dac_changes();
+    return *std::upper_bound(changes.begin(), changes.end(), from);
+}
+
+// The frame held last, where the user stands when the device closes.
+uint32_t last_held(const ScriptedDevice& device) {
+    for (auto entry = device.shown.rbegin(); entry != device.shown.rend(); ++entry)
+        if (entry->paused) return entry->frame;
+    return 0;
 }
 
 TEST(FrontEndRouter, AFireFrameNamesTheFireItsFrameWithinAndItsStepInOverlayAndTitle) {
@@ -246,6 +307,78 @@ TEST(FrontEndRouter, EveryKeyTransitionStaysOnThePortForAWholeRetrace) {
             replay.add(event);
         ScriptedDevice replayed;
         EXPECT_EQ(run_routed(replayed, false, replay).frames, run.frames);
+    }
+}
+
+TEST(FrontEndRouter, PlayingOnFromTheLastFrameEndsAsAStraightRunDoes) {
+    constexpr uint32_t kLast = kFramesOfWholeRun;
+    for (const HidUsage on : {kHidSpace, kHidPeriod, kHidRight, kHidF9}) {
+        SCOPED_TRACE("usage " + std::to_string(on));
+        // With --exit-at-end the run is over at once, exit code 0.
+        ScriptedDevice closing;
+        closing.while_held = go_to(kLast);
+        closing.while_held.push_back(together({down(on)}));
+        EXPECT_EQ(run_routed(closing, true).exit_code, 0);
+        ASSERT_FALSE(closing.shown.empty());
+        EXPECT_EQ(closing.shown.back().frame, kLast) << "no DOS screen";
+
+        // Without it the DOS screen stays until a key goes down; while studying, study mode
+        // still answers there: back to the last frame, one more back, and on to the end again.
+        ScriptedDevice staying;
+        staying.while_held = go_to(kLast);
+        staying.while_held.push_back(together({down(on)}));
+        staying.at_frame[kLast + 3] = together({down(kHidComma)});
+        staying.while_held.push_back(together({down(kHidComma)}));
+        staying.while_held.push_back(together({down(kHidSpace)}));
+        staying.at_frame[kLast + 5] = together({down(kHidA)});  // no study key
+        EXPECT_EQ(run_routed(staying, true, {}, AfterTheEnd::kUntilKey).exit_code, 0);
+        EXPECT_TRUE(std::any_of(staying.shown.begin(), staying.shown.end(), [](const Shown& entry) {
+            return entry.frame > kLast;
+        })) << "the DOS screen";
+        if (on == kHidF9) {
+            EXPECT_EQ(staying.at_frame.size(), 1u) << "out of study, the first key ends it";
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(staying.shown.begin(), staying.shown.end(), [](const Shown& entry) {
+            return entry.paused && entry.frame == kLast - 1;
+        })) << "back from the DOS screen";
+        EXPECT_TRUE(staying.at_frame.empty()) << "every key was read";
+        EXPECT_LE(staying.shown.back().frame, kLast + 5) << "the key ended it";
+    }
+}
+
+TEST(FrontEndRouter, TwoWalksAtTheLastFrameStopThereOnce) {
+    ScriptedDevice device;
+    device.while_held = go_to(kFramesOfWholeRun);
+    device.while_held.push_back(together({down(kHidD), down(kHidD)}));
+    run_routed(device, true);
+    EXPECT_EQ(last_held(device), kFramesOfWholeRun);
+    for (const Shown& entry : device.shown)
+        ASSERT_LE(entry.frame, kFramesOfWholeRun + 2) << "no frame counter runs on";
+}
+
+TEST(FrontEndRouter, AWalkStartsFromTheTargetAndTheKeysAfterItWaitForIt) {
+    const uint32_t fire = *first_frame_of("fire");
+    struct Case {
+        const char* name;
+        std::vector<DesktopKey> typed;  // together, while holding the fire's first frame
+        uint32_t lands_on;
+    };
+    const std::vector<Case> cases = {
+        {"ten back, then the walk from there", together({shifted(kHidComma), down(kHidD)}),
+         next_dac_change(fire - 10)},
+        {"the walk, then Home", together({down(kHidD), down(kHidHome)}), 1},
+        {"the walk, then three steps",
+         together({down(kHidD), down(kHidPeriod), down(kHidPeriod), down(kHidPeriod)}),
+         next_dac_change(fire) + 3},
+    };
+    for (const Case& keys : cases) {
+        SCOPED_TRACE(keys.name);
+        ScriptedDevice device;
+        device.while_held = go_to(fire);
+        device.while_held.push_back(keys.typed);
+        run_routed(device, true);
+        EXPECT_EQ(last_held(device), keys.lands_on);
     }
 }
 

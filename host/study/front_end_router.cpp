@@ -15,6 +15,7 @@ FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
       study_(play.study),
       frame_(std::make_unique<IndexedFrame>()) {
     keys_.reserve(64);
+    after_walk_.reserve(64);
     unheard_.reserve(64);
     waiting_.reserve(64);
     // Studying from a later frame starts paused there; the frames before it pass unseen.
@@ -72,11 +73,16 @@ void FrontEndRouter::run_ended() {
 }
 
 bool FrontEndRouter::keep_showing() {
+    const StudyController& controller = study_.controller();
+    // Played on past the last frame while studying: the end of a straight run, except that
+    // study mode still answers while the DOS screen stays.
+    const bool played_on = controller.studying() && !controller.paused();
+    if (played_on && after_the_end_ == AfterTheEnd::kClose) return false;
     // The program is gone: keys typed now reach nobody, though study mode still answers, and
     // a study goes on after the end: the run can still be stepped back into.
-    if (study_.controller().studying() || after_the_end_ == AfterTheEnd::kStay) {
-        route_keys(last_frame_, nullptr);
-        return true;
+    if (controller.studying() || after_the_end_ == AfterTheEnd::kStay) {
+        const Routed routed = route_keys(last_frame_, nullptr);
+        return !(played_on && routed.unanswered_key && after_the_end_ == AfterTheEnd::kUntilKey);
     }
     if (after_the_end_ == AfterTheEnd::kClose) return false;
     update_title();
@@ -168,11 +174,18 @@ void FrontEndRouter::deliver_in_turn(uint32_t frame, std::vector<uint8_t>& codes
 }
 
 FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<uint8_t>* codes) {
-    keys_.clear();
+    // The keys that come after a D wait until its walk has stopped, then go first, in order.
+    if (study_.controller().dac_change_requested() || study_.walking()) {
+        if (device_.poll(after_walk_).quit) throw RunClosed{};
+        return {};
+    }
+    keys_.swap(after_walk_);
+    after_walk_.clear();
     const DeviceEvents events = device_.poll(keys_);
     if (events.quit) throw RunClosed{};
     Routed routed{.redraw = events.pointer_moved || events.needs_redraw};
-    for (const DesktopKey& key : keys_) {
+    for (size_t next = 0; next < keys_.size(); ++next) {
+        const DesktopKey& key = keys_[next];
         const bool known = key.usage < held_by_study_.size();
         if (known && held_by_study_[key.usage]) {
             // A study key's repeats and release are study mode's as well.
@@ -183,13 +196,21 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
             }
             continue;
         }
+        const bool answered = study_.controller().answers(key.usage);
         if (known && !key.released && study_takes(key)) {
             held_by_study_[key.usage] = true;
             routed.study_took = true;
+            if (!answered && !key.repeat) routed.unanswered_key = true;
+            if (study_.controller().dac_change_requested()) {
+                after_walk_.assign(keys_.begin() + static_cast<std::ptrdiff_t>(next) + 1,
+                                   keys_.end());
+                break;
+            }
             continue;
         }
         if (codes && known) waiting_.push_back(key);
     }
+    keys_.clear();
     if (codes) deliver_in_turn(frame, *codes, routed);
     if (study_.controller().take_palette_request())
         device_.save_palette(frame_->palette, frame_on_screen_);

@@ -49,9 +49,10 @@ class FrontEndRouter : public FrontEnd {
 
   private:
     struct Routed {
-        bool study_took = false;   // a key went to study mode
-        bool program_key = false;  // a key went down for the program
-        bool redraw = false;       // the picture on screen is drawn again
+        bool study_took = false;      // a key went to study mode
+        bool program_key = false;     // a key went down for the program
+        bool redraw = false;          // the picture on screen is drawn again
+        bool unanswered_key = false;  // study mode took a key that does nothing in it
     };
 
     bool shown(uint32_t frame) const { return ended_ || frame >= first_shown_frame_; }
@@ -81,6 +82,7 @@ class FrontEndRouter : public FrontEnd {
     OverlayFacts facts_;
     std::unique_ptr<IndexedFrame> frame_;  // the frame on screen
     std::vector<DesktopKey> keys_;
+    std::vector<DesktopKey> after_walk_;     // keys typed after a D, in order, for after its walk
     std::vector<uint8_t> unheard_;           // codes typed after the end, to nobody
     std::bitset<kKeyUsages> held_by_study_;  // keys whose repeats and release are study mode's
     std::vector<DesktopKey> waiting_;        // the program's keys, not on the port yet

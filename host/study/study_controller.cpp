@@ -96,7 +96,12 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
             }
             break;
         case StudyAction::kStepForward:
-            go_to(from + step);
+            // On from the last frame is on past the end, as a straight run goes.
+            if (paused_ && from >= total_) {
+                paused_ = false;
+            } else {
+                go_to(from + step);
+            }
             break;
         case StudyAction::kStepBack:
             go_to(from > step ? from - step : 1);

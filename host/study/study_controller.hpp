@@ -17,6 +17,8 @@ class StudyController {
     bool key_down(HidUsage key, bool shift, uint32_t frame);
 
     bool studying() const { return studying_; }
+    // Whether study mode does anything with `key` going down now; it takes every key anyway.
+    bool answers(HidUsage key) const { return typing_ || study_action_of(key).has_value(); }
     bool paused() const { return studying_ && paused_; }
     bool overlay_shown() const { return studying_ && overlay_; }
     // While paused: the frame to show; every step counts from the last target, so quick

@@ -18,9 +18,27 @@ bool StudySession::seen(const VirtualPc& pc, uint32_t frame) {
         controller_.settle_at(frame);
         unseen_until_ = frame;
     }
+    if (walk_asked_at(frame)) begin_walk(frame);
     // Past the end of the run the only way to an earlier target is back.
     if (controller_.paused() && controller_.target() < frame) leave(frame);
     return frame >= unseen_until_;
+}
+
+bool StudySession::walk_asked_at(uint32_t frame) const {
+    return controller_.paused() && controller_.dac_change_requested() &&
+           controller_.target() == frame;
+}
+
+void StudySession::begin_walk(uint32_t frame) {
+    controller_.take_dac_change_request();
+    // A run that has ended has no frame after its last to walk to: the walk stops there.
+    if (run_last_frame_ != 0 && frame >= run_last_frame_) {
+        controller_.settle_at(run_last_frame_);
+        return;
+    }
+    walking_to_dac_change_ = true;
+    walk_from_ = dac_;
+    unseen_until_ = std::numeric_limits<uint32_t>::max();
 }
 
 bool StudySession::holding(uint32_t frame) const {
@@ -30,11 +48,10 @@ bool StudySession::holding(uint32_t frame) const {
 
 void StudySession::leave(uint32_t frame) {
     if (!controller_.paused()) return;
-    if (controller_.take_dac_change_request()) {
-        walking_to_dac_change_ = true;
-        walk_from_ = dac_;
-        unseen_until_ = std::numeric_limits<uint32_t>::max();
-        return;
+    // The walk starts from the target, once a seek has reached it.
+    if (walk_asked_at(frame)) {
+        begin_walk(frame);
+        if (walking_to_dac_change_) return;
     }
     const uint32_t target = controller_.target();
     if (target == frame) return;
@@ -49,6 +66,7 @@ void StudySession::ended() {
         controller_.settle_at(last_frame);
     }
     controller_.run_ended_at(last_frame);
+    run_last_frame_ = last_frame;
     unseen_until_ = 0;
 }
 

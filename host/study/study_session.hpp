@@ -21,6 +21,8 @@ class StudySession {
     // Retrace `frame` begins: notes its DAC; false while the run passes unseen towards a
     // target, on the virtual clock, with no keys of the user's.
     bool seen(const VirtualPc& pc, uint32_t frame);
+    // Whether D's walk to the next change of the DAC is under way.
+    bool walking() const { return walking_to_dac_change_; }
     // Whether the front end keeps `frame` on screen and waits for keys.
     bool holding(uint32_t frame) const;
     // After the keys of a held or played frame: returns to run on (unseen up to a later target),
@@ -40,9 +42,14 @@ class StudySession {
     void note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const;
 
   private:
+    // D was pressed and the run stands at its target: the walk begins from there.
+    bool walk_asked_at(uint32_t frame) const;
+    void begin_walk(uint32_t frame);
+
     StudyController controller_;
     uint32_t last_frame_ = 0;
-    uint32_t unseen_until_ = 0;  // frames before it pass unseen
+    uint32_t unseen_until_ = 0;    // frames before it pass unseen
+    uint32_t run_last_frame_ = 0;  // once the program has ended: its last frame
     bool walking_to_dac_change_ = false;
     DacEntries walk_from_{};
     DacEntries dac_{};
