@@ -20,13 +20,15 @@ struct RotationState {
     RowOffsets row_offsets{};
 };
 
+// Fills the table of row starts, 53·i for each texture row i.
 void build_row_offsets(RowOffsets& row_offsets);
 // One frame at `step` straight into the chained mode 13h window; does not wait.
 void render_rotation_frame(VirtualPc& pc, const Texture& texture, const RowOffsets& row_offsets,
                            uint8_t step);
-// 765 frames, Escape polled after every wait, the last included; Escape ends the demo.
+
 inline constexpr uint16_t kRotationFrames = 765;
 
+// 765 frames, Escape polled after every wait, the last included; Escape ends the demo.
 void run_rotation(VirtualPc& pc, SceneState& scene, RotationState& rotation);
 
 }  // namespace retrace

@@ -20,9 +20,10 @@ struct TrailState {
 // Adds each nonzero sprite byte to the screen byte beneath, modulo 256; no clipping, no wait.
 void draw_sprite_additive(VirtualPc& pc, const uint8_t* sprite_bytes, uint8_t width, uint8_t height,
                           uint16_t x, uint16_t y);
-// 450 frames of one trail scene on a cleared screen, Escape polled after all but the last.
+
 inline constexpr uint16_t kTrailFrames = 450;
 
+// 450 frames of one trail scene on a cleared screen, Escape polled after all but the last.
 void run_sprite_trail(VirtualPc& pc, SceneState& scene, TrailState& trail, const Palette& palette,
                       const MotionTable& motion);
 

@@ -7,10 +7,10 @@
 
 namespace retrace {
 
-// The block's palette at once, then 512 frames; Escape polled after frames 1 to 511.
-// Reads the image and palette positions from `scene`; expects chained mode 13h.
 inline constexpr uint16_t kWobbleFrames = 512;
 
+// The block's palette at once, then 512 frames; Escape polled after frames 1 to 511.
+// Reads the image and palette positions from `scene`; expects chained mode 13h.
 void run_wobble(VirtualPc& pc, SceneState& scene, const PictureBlock& block);
 
 }  // namespace retrace

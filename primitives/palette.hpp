@@ -11,11 +11,13 @@ namespace retrace {
 void set_palette(VirtualPc& pc, const Palette& palette);
 // The same transfer from 768 bytes wherever they stand, such as inside a picture block.
 void set_palette(VirtualPc& pc, const uint8_t* components);
+// All 768 bytes back from the DAC, from index 0.
 void read_palette(VirtualPc& pc, Palette& target);
-// 64 frames: wait, write the work palette, lower every nonzero byte by one. Not polled.
+
 // A fade takes one frame per step of the 6-bit components.
 inline constexpr uint16_t kFadeFrames = 64;
 
+// 64 frames: wait, write the work palette, lower every nonzero byte by one. Not polled.
 void fade_out(VirtualPc& pc, SceneState& scene, const Palette& source);
 
 }  // namespace retrace

@@ -51,6 +51,14 @@ TEST(CommandLineTest, HelpListsEveryOptionUnderItsHeadingWithin80Columns) {
         EXPECT_EQ(found->second, headings.at(definition.group)) << name;
     }
     EXPECT_EQ(heading_of.size(), native);
+    // The notes after the options are whole sentences, each its own paragraph, which help2man
+    // keeps apart in the man page.
+    const std::string notes = result.out.substr(result.out.find("\n\nScenes: ") + 2);
+    for (size_t start = 0; start < notes.size();) {
+        const size_t end = std::min(notes.find("\n\n", start), notes.size() - 1);
+        EXPECT_EQ(notes[end - 1], '.') << notes.substr(start, end - start);
+        start = end + 2;
+    }
 }
 
 TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {

@@ -87,10 +87,13 @@ TEST(OutputFaultsTest, ASignalMidRunLeavesNoHiddenFileAndTheOldListWhole) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (dir.entries() < 20 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Stopped, the run cannot end before the signal reaches it: it meets the signal mid-run.
+        run.signal(SIGSTOP);
+        ASSERT_TRUE(run.running()) << "the run ended before the signal could be sent";
         run.signal(signal);
+        run.signal(SIGCONT);
         const auto result = run.wait_for(std::chrono::seconds(10));
         ASSERT_TRUE(result);
-        if (result->exit_code == 0) GTEST_SKIP() << "the run ended before the signal came";
         EXPECT_EQ(result->exit_code, 128 + signal) << result->err;
         EXPECT_EQ(read_file(dir.path() / "crc.txt"), "kept\n");
         for (const auto& entry : fs::directory_iterator(dir.path()))

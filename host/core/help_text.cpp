@@ -79,24 +79,27 @@ std::string usage_text(OptionProgram program) {
         out += ":\n";
         out += lines;
     }
-    out += "\n";
-    if (program != kNodeProgram) {
-        std::string scenes = "Scenes: ";
-        scenes += scene_name_list();
-        scenes += '.';
-        wrap(out, "", scenes, 0);
-    }
-    out += "Escape held from the start: --key 0:01.\n";
-    if (program != kNodeProgram) {
-        wrap(out, "",
-             "In the window: Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 "
-             "studies the run, Escape leaves the demo.",
-             0);
-        wrap(out, "",
-             "Screenshots go to the pictures folder's retrace/ subfolder (else "
-             "~/retrace/), made on first use, or to --shot-dir; each saved path is "
-             "printed on stderr.",
-             0);
+    // Each note its own paragraph, so that help2man keeps its sentences apart.
+    std::string scenes = "Scenes: ";
+    scenes += scene_name_list();
+    scenes += '.';
+    const struct {
+        std::string text;
+        bool for_node;
+    } notes[] = {
+        {scenes, false},
+        {"Escape held from the start: --key 0:01.", true},
+        {"In the window: Alt+Enter toggles fullscreen, F12 saves a screenshot, F9 studies the "
+         "run, Escape leaves the demo.",
+         false},
+        {"Screenshots go to the pictures folder's retrace/ subfolder (else ~/retrace/), made on "
+         "first use, or to --shot-dir; each saved path is printed on stderr.",
+         false},
+    };
+    for (const auto& note : notes) {
+        if (program == kNodeProgram && !note.for_node) continue;
+        out += '\n';
+        wrap(out, "", note.text, 0);
     }
     return out;
 }
