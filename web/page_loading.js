@@ -11,7 +11,7 @@
     failed: false,
     progress: function (loaded, total) {
       state.textContent = total > 0
-        ? 'Loading the demo… ' + Math.floor(100 * loaded / total) + ' %'
+        ? 'Loading the demo… ' + Math.min(100, Math.floor(100 * loaded / total)) + ' %'
         : 'Loading the demo… ' + Math.floor(loaded / 1024) + ' KB';
     },
     starting: function () {
@@ -41,7 +41,10 @@
 
   // Reads `response` whole, counting what came; resolves to its bytes.
   function readCounting(response) {
-    var total = Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body) return response.arrayBuffer();
+    // A compressed answer's length counts other bytes than the ones read.
+    var total = response.headers.get('Content-Encoding')
+      ? 0 : Number(response.headers.get('Content-Length')) || 0;
     var reader = response.body.getReader();
     var parts = [];
     var loaded = 0;
