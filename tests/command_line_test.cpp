@@ -82,6 +82,12 @@ TEST(CommandLineTest, BadOptionsGiveOneLineAndExitTwoWithNothingWritten) {
         {"--headless", "--record", "a.mkv", "--record", "b.mkv"},
         {"--headless", "--frame-crc", "a.txt", "--frame-crc=b.txt"},
         {"--help", "-h"},
+        // Options that could change nothing in any run.
+        {"--headless", "--shot", "5000"},
+        {"--headless", "--shot", "4558,4559"},
+        {"--headless", "--key", "99999:01"},
+        {"--headless", "--record-size", "800x600"},
+        {"--start-at", "Intro"},
     };
     for (const auto& arguments : cases) {
         TempDir dir;
