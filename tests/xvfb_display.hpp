@@ -44,10 +44,13 @@ class XvfbDisplay {
         close(ready[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    ~XvfbDisplay() {
+    ~XvfbDisplay() { stop(); }
+    // Ends the server, breaking the connection of every client.
+    void stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;

@@ -224,6 +224,26 @@ TEST_P(XvfbEscapeTest, KeysWrittenByAWindowRunReplayItHeadless) {
         << "the Escape made a difference: " << typed;
 }
 
+TEST_F(XvfbWindowTest, ALostDisplayIsAnEnvironmentErrorThatLeavesNoTemporary) {
+    SpawnedRetrace run({"--time", "21:07:45.10", "--scale", "2", "--keys-out", "typed.txt",
+                        "--frame-times", "times.txt", "--shot", "all"},
+                       environment(), scratch_.path());
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    display_.stop();
+    const auto result = run.wait_for(20s);
+    ASSERT_TRUE(result) << "still running without its display";
+    EXPECT_EQ(result->exit_code, 1);
+    const std::string first_line = result->err.substr(0, result->err.find('\n'));
+    EXPECT_EQ(first_line.rfind("retrace: ", 0), 0u) << result->err;
+    EXPECT_NE(first_line.find("display"), std::string::npos) << result->err;
+    EXPECT_EQ(result->err.find("X connection"), std::string::npos) << "no line of Xlib's own";
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "screen.png") << "left behind: " << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tapped, XvfbEscapeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AtOnce" : "Held"; });
 

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
+#include "host/core/host_error.hpp"
 #include "host/output/temporary_list.hpp"
 
 namespace retrace {
@@ -25,11 +27,15 @@ void write_text(const char* text) {
     (void)ignored;
 }
 
-void end_run(int signal) {
+void stop_children_and_remove_temporaries() {
     for (volatile std::sig_atomic_t& child : children) {
         if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
     }
     remove_open_temporaries();
+}
+
+void end_run(int signal) {
+    stop_children_and_remove_temporaries();
     // A module loaded later carries its own copy of these files: its handler cleans up what it
     // opened, then hands over to the program's, which ends the process.
     for (size_t i = 0; i < std::size(kSignals); ++i) {
@@ -80,6 +86,15 @@ HoldEndingSignals::HoldEndingSignals() {
 
 HoldEndingSignals::~HoldEndingSignals() {
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void end_run_at_once(const char* why) {
+    std::fflush(stdout);
+    stop_children_and_remove_temporaries();
+    write_text("retrace: ");
+    write_text(why);
+    write_text("; no unfinished file was left\n");
+    _exit(kExitEnvironment);
 }
 
 void watch_child(pid_t pid) {

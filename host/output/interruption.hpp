@@ -33,6 +33,11 @@ class HoldEndingSignals {
     sigset_t previous_;
 };
 
+// Ends the process where it stands, from a place no exception can unwind (a library's callback):
+// every child is killed, every temporary removed, "retrace: `why`; ..." goes to stderr after the
+// program's own output, and the exit code is 1, as for any failure of the environment.
+[[noreturn]] void end_run_at_once(const char* why);
+
 // Children the handler must stop; forgotten once they are waited for.
 void watch_child(pid_t pid);
 void forget_child(pid_t pid);

@@ -2,6 +2,7 @@
 #include "host/window/sdl_window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,6 +44,27 @@ bool wayland_reachable() {
     struct stat info {};
     return runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 &&
            S_ISDIR(info.st_mode);
+}
+
+// Xlib's own handler prints a line and exits, leaving the run's temporaries behind.
+void (*display_lost)(const char* why) = nullptr;
+
+int on_broken_x_connection(void*) {
+    display_lost("the connection to the X display was lost");
+    return 0;
+}
+
+void watch_x_connection(void (*lost)(const char*)) {
+    if (lost == nullptr || std::string(SDL_GetCurrentVideoDriver()) != "x11") return;
+    // SDL opened libX11 itself; it stays loaded for as long as the window lives.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using IoErrorHandler = int (*)(void*);
+    const auto set_handler =
+        reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(dlsym(x11, "XSetIOErrorHandler"));
+    if (set_handler == nullptr) return;
+    display_lost = lost;
+    set_handler(on_broken_x_connection);
 }
 
 uint32_t modifiers_of(Uint16 mod) {
@@ -102,6 +124,7 @@ SdlWindow* SdlWindow::open(const RetraceWindowSettings& settings, RetraceWindowE
         SDL_Quit();
         return nullptr;
     }
+    watch_x_connection(settings.lost);
     SDL_SetWindowMinimumSize(window, kBaseWindowWidth, kBaseWindowHeight);
     set_window_icon(window, settings.icon, settings.icon_size);
     auto* opened = new SdlWindow(window, placement);

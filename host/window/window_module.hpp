@@ -13,7 +13,7 @@ extern "C" {
 
 // Raised whenever a struct or a function below changes: the program and the module are built
 // together and refuse each other otherwise.
-#define RETRACE_WINDOW_DEVICE_VERSION 4u
+#define RETRACE_WINDOW_DEVICE_VERSION 5u
 
 struct RetraceWindowSettings {
     int scale;  // 0: the largest that fits the display; too large: the largest that fits
@@ -26,6 +26,9 @@ struct RetraceWindowSettings {
     // icon_size × icon_size RGBA pixels, straight alpha; null: the desktop's generic icon.
     const uint8_t* icon;
     int icon_size;
+    // Called, and never returning, when the connection to the display breaks: nothing of the
+    // window can be used any more, and no exception may pass through the display library.
+    void (*lost)(const char* why);
 };
 
 // How the window opened and how it stands now: what the program says and keeps of it.

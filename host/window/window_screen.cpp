@@ -12,6 +12,7 @@
 #include "host/desktop/icon_art.hpp"
 #include "host/desktop/window_notes.hpp"
 #include "host/desktop/window_state.hpp"
+#include "host/output/interruption.hpp"
 
 namespace retrace {
 namespace {
@@ -76,7 +77,8 @@ WindowScreen::WindowScreen(const RetraceWindowDevice& device, const WindowSettin
         .remembered_height = remembered ? remembered->height : 0,
         .remembered_fullscreen = remembered && remembered->fullscreen ? 1 : 0,
         .icon = icon.data(),
-        .icon_size = kWindowIconSize};
+        .icon_size = kWindowIconSize,
+        .lost = end_run_at_once};
     RetraceWindowError why{};
     window_ = device_.open(&asked, &why);
     if (!window_) {
