@@ -37,6 +37,7 @@ void GraphicsMemory::write_run_in_pieces(uint16_t offset, const uint8_t* source,
         uint8_t* const bank = banks_[targets_[t]].data();
         for_each_piece(offset, count, [&](uint16_t at, size_t done, size_t chunk) {
             std::memcpy(bank + at, source + done, chunk);
+            if (record_) fill_epoch(&(*record_)[targets_[t]][at], chunk, epochs_.now());
         });
     }
 }
@@ -52,6 +53,7 @@ void GraphicsMemory::fill(uint16_t offset, uint8_t value, size_t count) {
         uint8_t* const bank = banks_[targets_[t]].data();
         for_each_piece(offset, count, [&](uint16_t at, size_t, size_t chunk) {
             std::memset(bank + at, value, chunk);
+            if (record_) fill_epoch(&(*record_)[targets_[t]][at], chunk, epochs_.now());
         });
     }
 }
@@ -82,7 +84,7 @@ void GraphicsMemory::separate_masked_planes() {
             if (masked(map_mask_, p) == masked(map_mask_, owner)) continue;
             if (moved_to == kNoBank) {
                 moved_to = p;
-                banks_[p] = banks_[owner];
+                copy_bank(p, owner);
             }
             bank_of_[p] = moved_to;
         }
@@ -91,7 +93,7 @@ void GraphicsMemory::separate_masked_planes() {
 
 void GraphicsMemory::separate_all_planes() {
     for (uint8_t p = 0; p < kPlaneCount; ++p) {
-        if (bank_of_[p] != p) banks_[p] = banks_[bank_of_[p]];
+        if (bank_of_[p] != p) copy_bank(p, bank_of_[p]);
     }
     bank_of_ = {0, 1, 2, 3};
 }
@@ -99,8 +101,10 @@ void GraphicsMemory::separate_all_planes() {
 void GraphicsMemory::share_identical_planes() {
     for (uint8_t p = 1; p < kPlaneCount; ++p) {
         for (uint8_t q = 0; q < p; ++q) {
+            // Recorded, a shared bank must share its stamps too.
             if (bank_of_[q] == q &&
-                std::memcmp(banks_[q].data(), banks_[p].data(), kPlaneSize) == 0) {
+                std::memcmp(banks_[q].data(), banks_[p].data(), kPlaneSize) == 0 &&
+                (!record_ || (*record_)[q] == (*record_)[p])) {
                 bank_of_[p] = q;
                 break;
             }
@@ -112,6 +116,31 @@ uint8_t GraphicsMemory::plane_byte(unsigned plane, uint16_t offset) const {
     const unsigned k = offset & 3u;
     const unsigned block = offset & ~3u;
     return chained() ? banks_[k][block + plane] : banks_[bank_of_[plane]][block + k];
+}
+
+WriteStamp GraphicsMemory::written_at(unsigned plane, uint16_t offset) const {
+    if (!record_) return {};
+    const unsigned k = offset & 3u;
+    const unsigned block = offset & ~3u;
+    return epochs_.stamp(chained() ? (*record_)[k][block + plane]
+                                   : (*record_)[bank_of_[plane]][block + k]);
+}
+
+void GraphicsMemory::record_writes(bool on, WriteTagSource tag) {
+    if (!on) {
+        record_.reset();
+        epochs_.stop();
+        return;
+    }
+    if (!record_) record_ = std::make_unique<RecordBanks>();
+    for (auto& bank : *record_)
+        bank.fill(0);
+    epochs_.start(tag);
+}
+
+void GraphicsMemory::copy_bank(uint8_t to, uint8_t from) {
+    banks_[to] = banks_[from];
+    if (record_) (*record_)[to] = (*record_)[from];
 }
 
 void GraphicsMemory::copy_screen(uint8_t* target, size_t count) const {
@@ -127,6 +156,7 @@ void GraphicsMemory::copy_screen(uint8_t* target, size_t count) const {
 }
 
 void GraphicsMemory::transpose_blocks() {
+    if (record_) transpose_record();
     for (size_t block = 0; block < kPlaneSize; block += 4) {
         // Cleared screens are the common case: a block of zeros is its own transpose.
         uint32_t any = 0;
@@ -139,6 +169,16 @@ void GraphicsMemory::transpose_blocks() {
         for (unsigned r = 0; r < kPlaneCount; ++r) {
             for (unsigned c = r + 1; c < kPlaneCount; ++c)
                 std::swap(banks_[r][block + c], banks_[c][block + r]);
+        }
+    }
+}
+
+void GraphicsMemory::transpose_record() {
+    RecordBanks& record = *record_;
+    for (size_t block = 0; block < kPlaneSize; block += 4) {
+        for (unsigned r = 0; r < kPlaneCount; ++r) {
+            for (unsigned c = r + 1; c < kPlaneCount; ++c)
+                std::swap(record[r][block + c], record[c][block + r]);
         }
     }
 }
@@ -169,6 +209,11 @@ void GraphicsMemory::reset_for_mode_13h() {
     // Cleared banks read the same in either layout.
     for (auto& bank : banks_)
         bank.fill(0);
+    if (record_) {
+        const uint16_t cleared = epochs_.now();
+        for (auto& bank : *record_)
+            bank.fill(cleared);
+    }
     bank_of_ = {0, 1, 2, 3};
     map_mask_ = 0x0F;
     memory_mode_ = 0x0E;

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#include "platform/write_stamp.hpp"
 
 namespace retrace {
 
@@ -23,6 +26,10 @@ inline constexpr size_t kPlaneCount = 4;
 //
 // Unchained, planes that hold the same bytes share one bank: a write masked to all of them is
 // stored once. A plane gets a bank of its own again when a write reaches it without the others.
+//
+// While asked, a record beside the banks, laid out as they are, keeps the stamp (the frame that
+// first shows it, and the host's tag) of the last write to every byte; off, it is not even
+// allocated.
 class GraphicsMemory {
   public:
     // Inline: the effects write single pixels through here.
@@ -39,6 +46,7 @@ class GraphicsMemory {
         bytes_written_ += count;
         if (run_bank_ != kNoBank && count <= kPlaneSize - offset) {
             std::memcpy(&banks_[run_bank_][offset], source, count);
+            if (record_) fill_epoch(&(*record_)[run_bank_][offset], count, epochs_.now());
             return;
         }
         write_run_in_pieces(offset, source, count);
@@ -64,18 +72,34 @@ class GraphicsMemory {
     // Every byte the program has written through the window, runs and fills included.
     uint64_t bytes_written() const { return bytes_written_; }
 
+    // Starts (every stamp 0: not written since) or stops the record of writes; `tag` is read
+    // at each write while it is kept.
+    void record_writes(bool on, WriteTagSource tag);
+    // The frame that writes from now on are first shown by.
+    void set_write_frame(uint32_t frame) { epochs_.set_frame(frame); }
+    void set_write_tag(WriteTagSource tag) { epochs_.set_tag(tag); }
+    // The last write to byte `offset` of plane `plane`; all 0 without a record.
+    WriteStamp written_at(unsigned plane, uint16_t offset) const;
+
   private:
     static constexpr uint8_t kChain4 = 0x08;
     static constexpr uint8_t kNoBank = 0xFF;
+    using Banks = std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount>;
+    using RecordBanks = std::array<std::array<uint16_t, kPlaneSize>, kPlaneCount>;
 
     void store(uint16_t offset, uint8_t value) {
         if (chained()) {
-            if (map_mask_ & (1u << (offset & 3u))) banks_[0][offset] = value;
+            if (map_mask_ & (1u << (offset & 3u))) {
+                banks_[0][offset] = value;
+                if (record_) (*record_)[0][offset] = epochs_.now();
+            }
             return;
         }
         // The mask keeps the compiler sure that a bank number is in range.
-        for (unsigned t = 0; t < target_count_; ++t)
+        for (unsigned t = 0; t < target_count_; ++t) {
             banks_[targets_[t] & 3u][offset] = value;
+            if (record_) (*record_)[targets_[t] & 3u][offset] = epochs_.now();
+        }
     }
     void write_run_in_pieces(uint16_t offset, const uint8_t* source, size_t count);
     // Recomputes where writes go after the map mask or the addressing changed.
@@ -86,8 +110,13 @@ class GraphicsMemory {
     void separate_all_planes();
     void share_identical_planes();
     void transpose_blocks();
+    void transpose_record();
+    // Bank `to` becomes a copy of bank `from`, its record with it.
+    void copy_bank(uint8_t to, uint8_t from);
 
-    std::array<std::array<uint8_t, kPlaneSize>, kPlaneCount> banks_{};
+    Banks banks_{};
+    std::unique_ptr<RecordBanks> record_;
+    WriteEpochs epochs_;
     // The bank that holds plane p; always p while chained.
     std::array<uint8_t, kPlaneCount> bank_of_{0, 1, 2, 3};
     // The banks an unchained write stores to, and the one bank a run is copied into when there

@@ -45,6 +45,9 @@ uint8_t VirtualPc::read_input_status() {
     if (retrace_reads_ == 0) {
         ++frames_;
         host_.vertical_retrace(*this, frames_);
+        // What is written from here on is first shown by the next frame.
+        graphics_.set_write_frame(frames_ + 1);
+        text_.set_write_frame(frames_ + 1);
     }
     if (retrace_reads_ < kReadsPerRetrace) {
         ++retrace_reads_;

@@ -73,6 +73,17 @@ class VirtualPc {
     void set_port_write_observer(std::function<void(uint16_t port, uint8_t value)> observer) {
         port_write_observer_ = std::move(observer);
     }
+    // Keeps, for every byte of video memory, the frame that first shows its last write
+    // (0: not written since the record began) and what `tag` said then: for a host that asks
+    // where a pixel came from. Off, writes cost one test more.
+    void record_writes(bool on, WriteTagSource tag = nullptr) {
+        graphics_.record_writes(on, tag);
+        text_.record_writes(on, tag);
+    }
+    void set_write_tag(WriteTagSource tag) {
+        graphics_.set_write_tag(tag);
+        text_.set_write_tag(tag);
+    }
     // The 80×25 screen DOS leaves when it starts a program: the prompt, the command typed
     // and the cursor on the next line.
     void boot_to_prompt(std::string_view command_line);
