@@ -17,6 +17,7 @@
 #include "host/output/standard_streams.hpp"
 #include "host/shots/frame_crc_list.hpp"
 #include "host/shots/shot_writer.hpp"
+#include "host/study/frame_inspector.hpp"
 #ifdef RETRACE_HAS_RECORDER
 #include "host/record/recording.hpp"
 #endif
@@ -83,8 +84,11 @@ static int run(int argc, char** argv) {
 #ifdef RETRACE_HAS_WINDOW
     if (!options.headless) code = run_in_window_module(options, outputs);
 #endif
-    if (options.headless)
-        code = run_headless(run_settings(options, isatty(STDOUT_FILENO) != 0), demo_main, outputs);
+    if (options.headless) {
+        const RunSettings settings = run_settings(options, isatty(STDOUT_FILENO) != 0);
+        code = options.inspect ? run_inspect(settings, *options.inspect, outputs)
+                               : run_headless(settings, demo_main, outputs);
+    }
     // An early end (Escape, a closed window) is the user's, but shots asked for and not taken
     // are not a success: the ones taken stay.
     const std::string unreached = shots && code == 0 ? shots->unreached() : "";

@@ -126,7 +126,7 @@ TEST(OptionsTest, HelpHasAUsageLineAndAnIndentedLineForEveryOption) {
           "--fullscreen",  "--start-at", "--refresh",  "--exit-at-end", "--keys-out",
           "--frame-times", "--shot",     "--shot-dir", "--record",      "--record-size",
           "--record-rate", "--from",     "--to",       "--frame-crc",   "--stats",
-          "--study",       "-h,",        "--version"}},
+          "--study",       "--inspect",  "--against",  "-h,",           "--version"}},
         {kNodeProgram,
          "Usage: node retrace-node.js [OPTIONS]\n",
          {"--headless", "--time", "--key", "--keys", "--frame-crc", "--stats", "-h,", "--version"}},

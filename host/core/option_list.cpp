@@ -212,6 +212,26 @@ constexpr OptionDefinition kOptions[] = {
     {"--study", "", OptionGroup::kStudy, kNativeProgram | kPageProgram, false,
      "start paused on the first frame in study mode (F9 in the window)",
      [](Options& o, const std::string&) { o.study = true; }},
+    {"--inspect", "FRAME[:X,Y]", OptionGroup::kStudy, kNativeProgram, false,
+     "headless: one line of facts about FRAME on stderr, with X,Y where that pixel came from; "
+     "the run stops after it",
+     [](Options& o, const std::string& v) {
+         InspectRequest request;
+         if (!parse_inspect_target(v, request))
+             refuse("--inspect wants FRAME or FRAME:X,Y (frames 1 to " +
+                    std::to_string(kFramesOfWholeRun) + ", X,Y in the picture), not " +
+                    shown_value(v));
+         o.inspect = request;
+     }},
+    {"--against", "FRAME", OptionGroup::kStudy, kNativeProgram, false,
+     "with --inspect: count the pixels and DAC entries that differ from FRAME",
+     [](Options& o, const std::string& v) {
+         uint32_t frame = 0;
+         if (!parse_inspect_frame(v, frame))
+             refuse("--against wants a frame from 1 to " + std::to_string(kFramesOfWholeRun) +
+                    ", not " + shown_value(v));
+         o.against = frame;
+     }},
     {"--help", "", OptionGroup::kGeneral, kCommandLines, false, "show this help",
      [](Options& o, const std::string&) { o.help = true; }},
     {"--version", "", OptionGroup::kGeneral, kCommandLines, false, "show the version",

@@ -186,6 +186,9 @@ std::string contradiction(const Options& o, const std::vector<std::string>& argu
         return "--scale, --fullscreen, --start-at, --frame-times, --keys-out and --study are for "
                "the window, not --headless";
     if (!o.headless && !o.frame_crc_file.empty()) return "--frame-crc is for --headless runs";
+    if (!o.headless && o.inspect) return "--inspect is for --headless runs";
+    if (o.against && !o.inspect)
+        return "--against compares with the frame of --inspect, which is not given";
     if (given("--record-size") && o.record_file.empty()) return "--record-size is for --record";
     if (o.record_rate != RecordRate::kChanges &&
         (o.record_file.empty() || record_format_of(o.record_file) == RecordFormat::kApng))
@@ -233,6 +236,7 @@ OptionsResult parse_options(const std::vector<std::string>& arguments, OptionPro
     result.error = misuse(arguments, program);
     if (result.error.empty()) result.error = Parser(o, program).parse(arguments);
     if (result.error.empty()) result.error = contradiction(o, arguments);
+    if (o.inspect) o.inspect->against = o.against;
     return result;
 }
 

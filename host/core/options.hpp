@@ -9,6 +9,7 @@
 
 #include "host/core/clip_range.hpp"
 #include "host/core/frame_list.hpp"
+#include "host/core/inspect_request.hpp"
 #include "host/core/key_schedule.hpp"
 #include "platform/machine_host.hpp"
 
@@ -46,6 +47,8 @@ struct Options {
     std::string frame_crc_file;
     std::string keys_out_file;
     bool study = false;
+    std::optional<InspectRequest> inspect;  // its `against` is --against's
+    std::optional<uint32_t> against;
     bool help = false;
     bool version = false;
 };
