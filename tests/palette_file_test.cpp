@@ -19,9 +19,9 @@ TEST(PaletteFile, EveryEntryReadsBackAsItsEightBitColour) {
     dac[255 * 3] = 63;
     testing::TempDir dir;
     const auto first = save_palette(dac, 1234, dir.path());
-    const auto second = save_palette(dac, 1235, dir.path());
-    EXPECT_EQ(first.filename(), "retrace-0001.gpl");
-    EXPECT_EQ(second.filename(), "retrace-0002.gpl") << "a palette saved before is kept";
+    const auto second = save_palette(dac, 1234, dir.path());
+    EXPECT_EQ(first.filename(), "retrace-f01234.gpl");
+    EXPECT_EQ(second.filename(), "retrace-f01234-2.gpl") << "a palette saved before is kept";
 
     std::istringstream text(testing::read_file(first));
     std::string line;
@@ -33,6 +33,8 @@ TEST(PaletteFile, EveryEntryReadsBackAsItsEightBitColour) {
         unsigned r = 0, g = 0, b = 0;
         ASSERT_TRUE(text >> r >> g >> b) << entry;
         std::getline(text, line);
+        // In index order, each named by its index.
+        EXPECT_EQ(line.substr(0, line.find(' ', 7)), "\tentry " + std::to_string(entry)) << line;
         EXPECT_EQ(r, expand_six_bits(dac[entry * 3])) << entry;
         EXPECT_EQ(g, expand_six_bits(dac[entry * 3 + 1])) << entry;
         EXPECT_EQ(b, expand_six_bits(dac[entry * 3 + 2])) << entry;

@@ -53,22 +53,29 @@ TEST(ScreenshotScaleTest, TextRowsTripleAndEachCellIsTwentyWide) {
     }
 }
 
-TEST(ScreenshotFileTest, TakesTheFirstFreeNumber) {
+// The name carries the frame; a frame saved again takes the first free copy number, and
+// another frame's saves or the same frame's other format take nothing from it.
+TEST(ScreenshotFileTest, NamesCarryTheFrameAndTakeTheFirstFreeCopy) {
     testing::TempDir dir;
-    EXPECT_EQ(free_screenshot_path(dir.path()), dir.path() / "retrace-0001.png");
-    for (const char* taken : {"retrace-0001.png", "retrace-0002.png", "retrace-0004.png"}) {
+    EXPECT_EQ(free_screenshot_path(dir.path(), 3300), dir.path() / "retrace-f03300.png");
+    EXPECT_EQ(free_screenshot_path(dir.path(), 7, ".gpl"), dir.path() / "retrace-f00007.gpl");
+    EXPECT_EQ(free_screenshot_path(dir.path(), 123456), dir.path() / "retrace-f123456.png");
+    for (const char* taken : {"retrace-f03300.png", "retrace-f03300-2.png", "retrace-f03300-4.png",
+                              "retrace-f03301.png", "retrace-f03300-3.gpl"}) {
         std::ofstream(dir.path() / taken) << "x";
     }
-    EXPECT_EQ(free_screenshot_path(dir.path()), dir.path() / "retrace-0003.png");
+    EXPECT_EQ(free_screenshot_path(dir.path(), 3300), dir.path() / "retrace-f03300-3.png");
+    EXPECT_EQ(free_screenshot_path(dir.path(), 3301), dir.path() / "retrace-f03301-2.png");
+    EXPECT_EQ(free_screenshot_path(dir.path(), 3300, ".gpl"), dir.path() / "retrace-f03300.gpl");
 }
 
 TEST(ScreenshotFileTest, SavedPngIsTheReplicatedFrameWithTheShotPalette) {
     testing::TempDir dir;
     const auto frame = patterned_frame(320, 200);
     auto image = std::make_unique<ScreenshotImage>();
-    const auto path = save_screenshot(*frame, *image, dir.path());
-    EXPECT_EQ(path.filename(), "retrace-0001.png");
-    EXPECT_EQ(save_screenshot(*frame, *image, dir.path()).filename(), "retrace-0002.png");
+    const auto path = save_screenshot(*frame, 3300, *image, dir.path());
+    EXPECT_EQ(path.filename(), "retrace-f03300.png");
+    EXPECT_EQ(save_screenshot(*frame, 3300, *image, dir.path()).filename(), "retrace-f03300-2.png");
 
     testing::DecodedPng png;
     ASSERT_TRUE(testing::decode_png(path.string(), png));
@@ -94,7 +101,7 @@ TEST(ScreenshotFileTest, ScreenshotsAndPalettesPassOverLinksAndTakenNames) {
     const auto frame = patterned_frame(320, 200);
     auto image = std::make_unique<ScreenshotImage>();
     const Case cases[] = {
-        {".png", [&](const auto& folder) { return save_screenshot(*frame, *image, folder); }},
+        {".png", [&](const auto& folder) { return save_screenshot(*frame, 7, *image, folder); }},
         {".gpl", [&](const auto& folder) { return save_palette(frame->palette, 7, folder); }},
     };
     for (const Case& c : cases) {
@@ -103,11 +110,11 @@ TEST(ScreenshotFileTest, ScreenshotsAndPalettesPassOverLinksAndTakenNames) {
         testing::TempDir elsewhere;
         const std::string ext = c.extension;
         std::filesystem::create_symlink(elsewhere.path() / "victim",
-                                        dir.path() / ("retrace-0001" + ext));
-        std::ofstream(dir.path() / ("retrace-0002" + ext)) << "the user's";
-        EXPECT_EQ(c.save(dir.path()), dir.path() / ("retrace-0003" + ext));
+                                        dir.path() / ("retrace-f00007" + ext));
+        std::ofstream(dir.path() / ("retrace-f00007-2" + ext)) << "the user's";
+        EXPECT_EQ(c.save(dir.path()), dir.path() / ("retrace-f00007-3" + ext));
         EXPECT_EQ(elsewhere.entries(), 0u) << "nothing written through the link";
-        EXPECT_EQ(testing::read_file(dir.path() / ("retrace-0002" + ext)), "the user's");
+        EXPECT_EQ(testing::read_file(dir.path() / ("retrace-f00007-2" + ext)), "the user's");
         EXPECT_EQ(dir.entries(), 3u) << "no temporary left";
     }
 }
@@ -117,8 +124,8 @@ TEST(ScreenshotFileTest, AMissingFolderIsMadeOnFirstUse) {
     const auto frame = patterned_frame(320, 200);
     auto image = std::make_unique<ScreenshotImage>();
     const auto folder = dir.path() / "Pictures" / "retrace";
-    EXPECT_EQ(save_screenshot(*frame, *image, folder), folder / "retrace-0001.png");
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "retrace-0001.png"));
+    EXPECT_EQ(save_screenshot(*frame, 1, *image, folder), folder / "retrace-f00001.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "retrace-f00001.png"));
 }
 
 TEST(ScreenshotFileTest, UnwritableOrUnknownFolderIsAHostError) {
@@ -127,8 +134,9 @@ TEST(ScreenshotFileTest, UnwritableOrUnknownFolderIsAHostError) {
     const auto frame = patterned_frame(320, 200);
     auto image = std::make_unique<ScreenshotImage>();
     // A folder under a plain file cannot be made, even by root.
-    EXPECT_THROW(save_screenshot(*frame, *image, dir.path() / "plain-file" / "retrace"), HostError);
-    EXPECT_THROW(save_screenshot(*frame, *image, ""), HostError);
+    EXPECT_THROW(save_screenshot(*frame, 1, *image, dir.path() / "plain-file" / "retrace"),
+                 HostError);
+    EXPECT_THROW(save_screenshot(*frame, 1, *image, ""), HostError);
     EXPECT_EQ(dir.entries(), 1u);
 }
 

@@ -21,6 +21,14 @@
 namespace retrace {
 namespace {
 
+size_t entries_in(const std::filesystem::path& folder) {
+    std::error_code missing;
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder, missing))
+        ++count;
+    return count;
+}
+
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -112,10 +120,10 @@ TEST_F(WindowHostTest, TypedKeysArriveAtTheNextRetraceAndHostKeysNever) {
     options.exit_at_end = true;
     EXPECT_EQ(run_in_window(*sdl_window_device(), options, typing_program), 0);
     EXPECT_EQ(port_seen, (std::vector<uint8_t>{0x00, 0x1E, 0x1E, 0x48, 0x01, 0x1C}));
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"))
-        << "F12 saved a shot in the home's fallback folder";
-    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace" / "retrace-0002.png"));
-    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-0001.png")) << "not in the cwd";
+    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-f00003.png"))
+        << "F12 saved frame 3, on screen as it was pressed, in the home's fallback folder";
+    EXPECT_EQ(entries_in(directory() / "retrace"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(directory() / "retrace-f00003.png")) << "not in the cwd";
 }
 
 // Polls for Escape as the demo does, after each retrace; a tap comes between two of them.
@@ -159,15 +167,15 @@ void two_screenshots_in_one_frame(VirtualPc& pc) {
 TEST_F(WindowHostTest, EachF12PressSavesItsOwnFileAndNoneReplacesAnother) {
     const auto folder = directory() / "chosen";
     std::filesystem::create_directory(folder);
-    std::ofstream(folder / "retrace-0002.png") << "the user's\n";
+    std::ofstream(folder / "retrace-f00002-2.png") << "the user's\n";
     Options options;
     options.exit_at_end = true;
     options.shot_dir = folder.string();
     EXPECT_EQ(run_in_window(*sdl_window_device(), options, two_screenshots_in_one_frame), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0001.png"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-0003.png"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "retrace-0004.png"));
-    std::ifstream kept(folder / "retrace-0002.png");
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-f00002.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "retrace-f00002-3.png"));
+    EXPECT_EQ(entries_in(folder), 3u);
+    std::ifstream kept(folder / "retrace-f00002-2.png");
     std::stringstream text;
     text << kept.rdbuf();
     EXPECT_EQ(text.str(), "the user's\n");
@@ -190,14 +198,14 @@ TEST_F(WindowHostTest, ScreenshotsGoToThePicturesFolderOrToTheShotDirectory) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_in_window(*sdl_window_device(), options, screenshot_then_frames), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    const auto saved = directory() / "Bilder" / "retrace" / "retrace-0001.png";
+    const auto saved = directory() / "Bilder" / "retrace" / "retrace-f00002.png";
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_NE(said.find("retrace: saved " + saved.string() + "\n"), std::string::npos) << said;
 
     options.shot_dir = (directory() / "chosen").string();
     EXPECT_EQ(run_in_window(*sdl_window_device(), options, screenshot_then_frames), 0);
-    EXPECT_TRUE(std::filesystem::exists(directory() / "chosen" / "retrace-0001.png"));
-    EXPECT_FALSE(std::filesystem::exists(directory() / "Bilder" / "retrace" / "retrace-0002.png"));
+    EXPECT_TRUE(std::filesystem::exists(directory() / "chosen" / "retrace-f00002.png"));
+    EXPECT_EQ(entries_in(directory() / "Bilder" / "retrace"), 1u);
 }
 
 TEST_F(WindowHostTest, AScreenshotThatCannotBeWrittenDoesNotStopThePlay) {
@@ -415,7 +423,7 @@ TEST_F(WindowHostTest, AfterTheEndTheScreenStaysUntilAKeyThatIsNotTheHosts) {
     desktop.join();
     EXPECT_GE(seconds_since(start), 0.3) << "F12 alone does not end the wait";
     EXPECT_LT(seconds_since(start), 10.0) << "a key ends the wait";
-    EXPECT_TRUE(std::filesystem::exists(directory() / "retrace" / "retrace-0001.png"));
+    EXPECT_EQ(entries_in(directory() / "retrace"), 1u) << "F12 saved the DOS screen";
 
     options.exit_at_end = true;
     const Nanoseconds again = monotonic_now();

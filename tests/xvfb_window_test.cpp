@@ -158,12 +158,13 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     keyboard.tap(',', true);  // 298
     keyboard.tap(testing::XTestKeyboard::kF12);
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (run.err_so_far().find("retrace-0001.png") == std::string::npos &&
+    // The name carries the frame on screen.
+    while (run.err_so_far().find("retrace-f00298.png") == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(20ms);
     }
     DecodedPng saved;
-    ASSERT_TRUE(testing::decode_png((scratch_.path() / "retrace-0001.png").string(), saved))
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "retrace-f00298.png").string(), saved))
         << run.err_so_far();
     // The screenshot is the frame itself, the overlay nowhere in it.
     EXPECT_EQ(saved.palette, reference.palette);

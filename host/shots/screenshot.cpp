@@ -1,11 +1,10 @@
 // Scaling the scan-out to the screenshot size, and saving it or the DAC under a free name.
 #include "host/shots/screenshot.hpp"
 
-#include <cstdio>
-
 #include "host/core/host_error.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/shots/png_shot.hpp"
+#include "host/study/frame_file_name.hpp"
 #include "host/study/palette_file.hpp"
 
 namespace retrace {
@@ -27,11 +26,9 @@ void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image) {
 
 namespace {
 
-std::filesystem::path screenshot_path(const std::filesystem::path& directory, int number,
-                                      const char* extension) {
-    char name[32];
-    std::snprintf(name, sizeof name, "retrace-%04d%s", number, extension);
-    return directory / name;
+std::filesystem::path screenshot_path(const std::filesystem::path& directory, uint32_t frame,
+                                      unsigned copy, const char* extension) {
+    return directory / frame_file_name(frame, copy, extension);
 }
 
 // A link at a name takes it too: the name is never written through.
@@ -53,39 +50,40 @@ void make_screenshot_folder(const std::filesystem::path& directory) {
 // and no file is ever replaced.
 std::filesystem::path publish_under_free_name(SafeFile& file,
                                               const std::filesystem::path& directory,
-                                              const char* extension) {
-    for (int number = 1;; ++number) {
-        const std::filesystem::path path = screenshot_path(directory, number, extension);
+                                              uint32_t frame, const char* extension) {
+    for (unsigned copy = 1;; ++copy) {
+        const std::filesystem::path path = screenshot_path(directory, frame, copy, extension);
         if (!name_taken(path) && file.publish_as_new(path.string())) return path;
     }
 }
 
 }  // namespace
 
-std::filesystem::path free_screenshot_path(const std::filesystem::path& directory,
+std::filesystem::path free_screenshot_path(const std::filesystem::path& directory, uint32_t frame,
                                            const char* extension) {
-    for (int number = 1;; ++number) {
-        std::filesystem::path path = screenshot_path(directory, number, extension);
+    for (unsigned copy = 1;; ++copy) {
+        std::filesystem::path path = screenshot_path(directory, frame, copy, extension);
         if (!name_taken(path)) return path;
     }
 }
 
-std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
+std::filesystem::path save_screenshot(const IndexedFrame& frame, uint32_t frame_number,
+                                      ScreenshotImage& image,
                                       const std::filesystem::path& directory) {
     make_screenshot_folder(directory);
     scale_for_screenshot(frame, image);
-    SafeFile file(free_screenshot_path(directory).string());
+    SafeFile file(free_screenshot_path(directory, frame_number).string());
     encode_indexed_png(file,
                        {kScreenshotWidth, kScreenshotHeight, image.pixels.data(), &image.palette});
-    return publish_under_free_name(file, directory, ".png");
+    return publish_under_free_name(file, directory, frame_number, ".png");
 }
 
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
                                    const std::filesystem::path& directory) {
     make_screenshot_folder(directory);
-    SafeFile file(free_screenshot_path(directory, ".gpl").string());
+    SafeFile file(free_screenshot_path(directory, frame, ".gpl").string());
     file.write(gimp_palette_text(dac, frame));
-    return publish_under_free_name(file, directory, ".gpl");
+    return publish_under_free_name(file, directory, frame, ".gpl");
 }
 
 }  // namespace retrace

@@ -22,17 +22,20 @@ struct ScreenshotImage {
 // exact 5×6 blocks; 720×400 rows of 3 and columns of 2 or 3, each 9-dot cell 20 wide.
 void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image);
 
-// The first name retrace-NNNN`extension`, from 0001 on, that is not taken in `directory`.
-std::filesystem::path free_screenshot_path(const std::filesystem::path& directory,
+// The first name for frame `frame` not taken in `directory`: retrace-f03300`extension`, then
+// retrace-f03300-2`extension` and so on.
+std::filesystem::path free_screenshot_path(const std::filesystem::path& directory, uint32_t frame,
                                            const char* extension = ".png");
 
-// Writes the frame as an indexed PNG under the first free name in `directory`, made when
-// missing; returns its path. Throws HostError when it cannot be written.
-std::filesystem::path save_screenshot(const IndexedFrame& frame, ScreenshotImage& image,
+// Writes `frame`, the picture of frame `frame_number`, as an indexed PNG under its first free
+// name in `directory`, made when missing; returns its path. Throws HostError when it cannot be
+// written.
+std::filesystem::path save_screenshot(const IndexedFrame& frame, uint32_t frame_number,
+                                      ScreenshotImage& image,
                                       const std::filesystem::path& directory);
 
-// Writes the DAC of the frame on screen as a GIMP palette beside the screenshots, under the
-// first free retrace-NNNN.gpl; returns its path. Throws HostError when it cannot be written.
+// Writes the DAC of frame `frame` as a GIMP palette beside the screenshots, under its first
+// free name; returns its path. Throws HostError when it cannot be written.
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
                                    const std::filesystem::path& directory);
 

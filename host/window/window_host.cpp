@@ -28,6 +28,7 @@ void WindowDevice::present(const IndexedFrame& picture, uint32_t frame, const St
     if (paced) sleep_until(pacer_.deadline(monotonic_now()));
     const Nanoseconds retrace = monotonic_now();
     picture_ = &picture;
+    picture_frame_ = frame;
     const WrittenArea updated =
         window_.present(picture, !paced || pacer_.presents_every_frame(), view.overlay);
     const Nanoseconds presented = updated.empty() ? 0 : monotonic_now();
@@ -66,7 +67,7 @@ void WindowDevice::save_picture_on_screen() {
     if (!picture_) return;
     // A screenshot that cannot be written is the user's to fix; the demo plays on.
     try {
-        const auto path = save_screenshot(*picture_, *screenshot_, screenshot_dir_);
+        const auto path = save_screenshot(*picture_, picture_frame_, *screenshot_, screenshot_dir_);
         std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
         print_host_message(error.message);

@@ -47,6 +47,7 @@ class WindowDevice : public FrontEndDevice {
     WindowScreen& window_;
     RetracePacer pacer_;
     const IndexedFrame* picture_ = nullptr;  // the one on screen
+    uint32_t picture_frame_ = 0;             // its frame, which its screenshot is named after
     std::unique_ptr<ScreenshotImage> screenshot_;
     bool ended_ = false;
 };

@@ -1,0 +1,18 @@
+// Frame numbers in file names, five digits wide so a folder sorts in the order of the run.
+#include "host/study/frame_file_name.hpp"
+
+#include <cstdio>
+
+namespace retrace {
+
+std::string frame_file_name(uint32_t frame, unsigned copy, std::string_view extension) {
+    char name[40];
+    if (copy <= 1) {
+        std::snprintf(name, sizeof name, "retrace-f%05u", frame);
+    } else {
+        std::snprintf(name, sizeof name, "retrace-f%05u-%u", frame, copy);
+    }
+    return std::string(name).append(extension);
+}
+
+}  // namespace retrace
