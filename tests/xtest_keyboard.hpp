@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace retrace::testing {
 
@@ -56,6 +57,79 @@ class XTestKeyboard {
         send(keysym, true);
         send(keysym, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // Every key of `keysyms` down and up in turn, with no delay at all.
+    void burst(const std::vector<unsigned long>& keysyms) {
+        for (const unsigned long keysym : keysyms) {
+            send(keysym, true);
+            send(keysym, false);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // Down for `milliseconds`, as a finger resting on it; the server may repeat it meanwhile.
+    void hold(unsigned long keysym, int milliseconds) {
+        send(keysym, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        send(keysym, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // Asks the top-level window whose name starts with `prefix` to close, as a window manager's
+    // close button does; false when there is no such window.
+    bool close_window(const std::string& prefix) {
+        using Window = unsigned long;
+        const auto root_of = reinterpret_cast<Window (*)(void*)>(dlsym(x11_, "XDefaultRootWindow"));
+        const auto query =
+            reinterpret_cast<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>(
+                dlsym(x11_, "XQueryTree"));
+        const auto fetch_name =
+            reinterpret_cast<int (*)(void*, Window, char**)>(dlsym(x11_, "XFetchName"));
+        const auto atom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(
+            dlsym(x11_, "XInternAtom"));
+        const auto send_event =
+            reinterpret_cast<int (*)(void*, Window, int, long, void*)>(dlsym(x11_, "XSendEvent"));
+        const auto free = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFree"));
+        if (!display_ || !root_of || !query || !fetch_name || !atom || !send_event || !free)
+            return false;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (query(display_, root_of(display_), &root, &parent, &children, &count) == 0)
+            return false;
+        bool sent = false;
+        for (unsigned i = 0; i < count && !sent; ++i) {
+            char* name = nullptr;
+            if (fetch_name(display_, children[i], &name) == 0 || name == nullptr) continue;
+            const bool ours = std::string(name).rfind(prefix, 0) == 0;
+            free(name);
+            if (!ours) continue;
+            // A ClientMessage of WM_PROTOCOLS carrying WM_DELETE_WINDOW, laid out as Xlib's.
+            struct ClientMessage {
+                int type;
+                unsigned long serial;
+                int send_event;
+                void* display;
+                Window window;
+                unsigned long message_type;
+                int format;
+                long data[5];
+            };
+            union {
+                ClientMessage message;
+                long pad[24];
+            } event{};
+            event.message = {.type = 33,  // ClientMessage
+                             .serial = 0,
+                             .send_event = 1,
+                             .display = display_,
+                             .window = children[i],
+                             .message_type = atom(display_, "WM_PROTOCOLS", 0),
+                             .format = 32,
+                             .data = {static_cast<long>(atom(display_, "WM_DELETE_WINDOW", 0))}};
+            sent = send_event(display_, children[i], 0, 0, &event) != 0;
+        }
+        if (children) free(children);
+        flush_(display_);
+        return sent;
     }
     void type(const std::string& text) {
         for (const char c : text)
