@@ -18,6 +18,7 @@
 #include "host/shots/frame_crc_list.hpp"
 #include "host/shots/shot_writer.hpp"
 #include "host/study/frame_inspector.hpp"
+#include "host/study/study_keys_help.hpp"
 #ifdef RETRACE_HAS_RECORDER
 #include "host/record/recording.hpp"
 #endif
@@ -41,7 +42,7 @@ static int run(int argc, char** argv) {
     if (!parsed.error.empty()) return refuse(parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(usage_text().c_str(), stdout);
+        std::fputs((usage_text() + study_keys_help()).c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -52,8 +52,11 @@ TEST(CommandLineTest, HelpListsEveryOptionUnderItsHeadingWithin80Columns) {
     }
     EXPECT_EQ(heading_of.size(), native);
     // The notes after the options are whole sentences, each its own paragraph, which help2man
-    // keeps apart in the man page.
-    const std::string notes = result.out.substr(result.out.find("\n\nScenes: ") + 2);
+    // keeps apart in the man page; the table of study keys follows them.
+    const size_t first_note = result.out.find("\n\nScenes: ") + 2;
+    const size_t study_keys = result.out.find("\nStudy keys (");
+    ASSERT_NE(study_keys, std::string::npos);
+    const std::string notes = result.out.substr(first_note, study_keys - first_note);
     for (size_t start = 0; start < notes.size();) {
         const size_t end = std::min(notes.find("\n\n", start), notes.size() - 1);
         EXPECT_EQ(notes[end - 1], '.') << notes.substr(start, end - start);
