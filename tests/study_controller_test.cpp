@@ -87,6 +87,22 @@ TEST(StudyController, OutsideStudyOnlyF9IsTheHosts) {
     EXPECT_FALSE(study.studying() || study.paused());
 }
 
+// Escape leaves study mode as F9 does and asks nothing of the demo; typing a frame, it only
+// stops the typing; outside study mode it is the program's.
+TEST(StudyController, EscapeLeavesStudyModeAndOutsideItIsTheProgramsKey) {
+    StudyController study(true);
+    EXPECT_TRUE(study.key_down(kHidG, false, 1));
+    EXPECT_TRUE(study.key_down(digit(5), false, 1));
+    EXPECT_TRUE(study.key_down(kHidEscape, false, 1));
+    EXPECT_TRUE(study.studying() && study.paused());
+    EXPECT_FALSE(study.typing_frame());
+    EXPECT_EQ(study.target(), 1u) << "the frame typed is not gone to";
+    EXPECT_TRUE(study.key_down(kHidEscape, false, 1));
+    EXPECT_FALSE(study.studying() || study.paused() || study.overlay_shown());
+    EXPECT_FALSE(study.key_down(kHidEscape, false, 2));
+    EXPECT_FALSE(study.studying());
+}
+
 TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
     StudyController study(true);
     study.key_down(kHidG, false, 1);

@@ -129,6 +129,10 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         case StudyAction::kToggleOverlay:
             overlay_ = !overlay_;
             break;
+        case StudyAction::kLeaveStudy:
+            studying_ = false;
+            paused_ = false;
+            break;
         case StudyAction::kToggleStudy:  // F9 is answered above; other keys do nothing
             break;
     }

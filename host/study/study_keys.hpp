@@ -16,6 +16,7 @@ inline constexpr HidUsage kHidP = 0x13;
 inline constexpr HidUsage kHid1 = 0x1E;  // 1 to 9 follow, then 0
 inline constexpr HidUsage kHid0 = 0x27;
 inline constexpr HidUsage kHidEnter = 0x28;
+inline constexpr HidUsage kHidEscape = 0x29;
 inline constexpr HidUsage kHidBackspace = 0x2A;
 inline constexpr HidUsage kHidTab = 0x2B;
 inline constexpr HidUsage kHidSpace = 0x2C;
@@ -44,6 +45,7 @@ enum class StudyAction {
     kSavePalette,
     kToggleOverlay,
     kToggleStudy,
+    kLeaveStudy,
 };
 
 struct StudyKey {
@@ -54,7 +56,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 13> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 14> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -69,6 +71,8 @@ inline constexpr std::array<StudyKey, 13> kStudyKeys = {{
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},
+    // Outside study mode Escape is the program's.
+    {kHidEscape, StudyAction::kLeaveStudy, "Escape", "leave study mode and play on"},
 }};
 
 constexpr std::optional<StudyAction> study_action_of(HidUsage usage) {
