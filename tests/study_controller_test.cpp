@@ -103,6 +103,21 @@ TEST(StudyController, EscapeLeavesStudyModeAndOutsideItIsTheProgramsKey) {
     EXPECT_FALSE(study.studying());
 }
 
+// M marks the frame the keys stand on as A; seeks and steps leave it, another M moves it.
+TEST(StudyController, TheMarkStaysThroughSeeksUntilTheNextMark) {
+    StudyController study(true);
+    EXPECT_FALSE(study.mark());
+    for (const HidUsage key : {kHidPeriod, kHidPeriod, kHidM, kHidPageDown, kHidHome, kHidComma})
+        EXPECT_TRUE(study.key_down(key, false, 1)) << key;
+    EXPECT_EQ(study.mark(), 3u) << "the target, not the frame still on screen";
+    EXPECT_TRUE(study.key_down(kHidF9, false, 40));
+    EXPECT_FALSE(study.key_down(kHidM, false, 50)) << "outside study mode M is the program's";
+    EXPECT_TRUE(study.key_down(kHidF9, false, 60));
+    EXPECT_EQ(study.mark(), 3u);
+    EXPECT_TRUE(study.key_down(kHidM, false, 60));
+    EXPECT_EQ(study.mark(), 60u);
+}
+
 TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
     StudyController study(true);
     study.key_down(kHidG, false, 1);

@@ -129,6 +129,9 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         case StudyAction::kToggleOverlay:
             overlay_ = !overlay_;
             break;
+        case StudyAction::kMarkA:
+            mark_ = from;
+            break;
         case StudyAction::kLeaveStudy:
             studying_ = false;
             paused_ = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/study/study_keys.hpp"
 
@@ -32,6 +33,9 @@ class StudyController {
     uint32_t total() const { return total_; }
     void run_ended_at(uint32_t last_frame);
 
+    // The frame M marked as A, for comparing frames and choosing clips; it stays through seeks.
+    std::optional<uint32_t> mark() const { return mark_; }
+
     // One-shot requests, cleared by reading.
     bool take_palette_request();
     // Walk forward from the target to the next frame whose DAC differs.
@@ -54,6 +58,7 @@ class StudyController {
     bool palette_requested_ = false;
     bool dac_change_requested_ = false;
     uint32_t target_ = 1;
+    std::optional<uint32_t> mark_;
     uint32_t typed_ = 0;
     uint32_t total_;
 };

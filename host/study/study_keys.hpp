@@ -12,6 +12,7 @@ namespace retrace {
 
 inline constexpr HidUsage kHidD = 0x07;
 inline constexpr HidUsage kHidG = 0x0A;
+inline constexpr HidUsage kHidM = 0x10;
 inline constexpr HidUsage kHidP = 0x13;
 inline constexpr HidUsage kHid1 = 0x1E;  // 1 to 9 follow, then 0
 inline constexpr HidUsage kHid0 = 0x27;
@@ -46,6 +47,7 @@ enum class StudyAction {
     kToggleOverlay,
     kToggleStudy,
     kLeaveStudy,
+    kMarkA,
 };
 
 struct StudyKey {
@@ -56,7 +58,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 14> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 15> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -68,6 +70,7 @@ inline constexpr std::array<StudyKey, 14> kStudyKeys = {{
     {kHidHome, StudyAction::kFirstFrame, "Home", "frame 1"},
     {kHidG, StudyAction::kGoTo, "G, digits, Enter", "go to that frame"},
     {kHidD, StudyAction::kNextDacChange, "D", "on to the next frame whose DAC differs"},
+    {kHidM, StudyAction::kMarkA, "M", "mark the frame on screen as A, kept through seeks"},
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},

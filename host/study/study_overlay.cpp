@@ -148,8 +148,12 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     std::snprintf(lines[1], sizeof lines[1], "%.*s %u/%u  step %u",
                   static_cast<int>(scene.name.size()), scene.name.data(), in_scene, scene.frames,
                   facts.step);
-    std::snprintf(lines[2], sizeof lines[2], "%s  polls %llu", facts.video_mode,
-                  static_cast<unsigned long long>(facts.polls));
+    const int mode_line =
+        std::snprintf(lines[2], sizeof lines[2], "%s  polls %llu", facts.video_mode,
+                      static_cast<unsigned long long>(facts.polls));
+    if (facts.mark && mode_line > 0 && static_cast<size_t>(mode_line) < sizeof lines[2])
+        std::snprintf(lines[2] + mode_line, sizeof lines[2] - static_cast<size_t>(mode_line),
+                      "  A %u", *facts.mark);
     int count = 3;
     if (facts.typed_frame) {
         std::snprintf(lines[3], sizeof lines[3], "go to frame %u_", *facts.typed_frame);

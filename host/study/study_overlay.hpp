@@ -20,6 +20,7 @@ struct OverlayFacts {
     uint64_t polls = 0;
     bool paused = true;
     std::optional<uint32_t> typed_frame;  // "go to" being typed
+    std::optional<uint32_t> mark;         // the frame marked as A
     const DacEntries* dac = nullptr;
     const DacEntries* previous_dac =
         nullptr;                           // of the frame before; entries that differ are marked

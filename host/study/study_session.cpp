@@ -91,6 +91,7 @@ void StudySession::note_controls(OverlayFacts& facts, std::optional<uint8_t> poi
                             ? std::optional<uint32_t>(controller_.typed_frame())
                             : std::nullopt;
     facts.pointed_entry = pointed_entry;
+    facts.mark = controller_.mark();
 }
 
 }  // namespace retrace
