@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
+#include <string_view>
 
 #include "png_reader.hpp"
 #include "spawned_retrace.hpp"
@@ -25,20 +25,32 @@ constexpr unsigned long kSpace = 0x20, kComma = 0x2C, kPeriod = 0x2E, kLeft = 0x
                         kRight = 0xFF53, kPageUp = 0xFF55, kPageDown = 0xFF56, kHome = 0xFF50,
                         kTab = 0xFF09;
 
+// What follows the first `start` in `text` up to `end`, with `kept` put back in front; empty
+// when `start` is not there or nothing ends it. (std::regex trips GCC 12's sanitizer warnings.)
+std::string text_between(const std::string& text, std::string_view start, char end,
+                         std::string_view kept = "") {
+    const size_t at = text.find(start);
+    if (at == std::string::npos) return "";
+    const size_t from = at + start.size();
+    const size_t until = text.find(end, from);
+    if (until == std::string::npos) return "";
+    return std::string(kept) + text.substr(from, until - from);
+}
+
 // The window's title, "retrace · frame N · ..." while studying; empty when there is none.
 std::string window_title(const std::string& display) {
     const auto tree =
         testing::run_process("/usr/bin/xwininfo", {"-display", display, "-root", "-tree"});
-    std::smatch match;
-    static const std::regex title("\"(retrace[^\"]*)\"");
-    return std::regex_search(tree.out, match, title) ? match[1].str() : "";
+    return text_between(tree.out, "\"retrace", '"', "retrace");
 }
 
 std::optional<uint32_t> studied_frame(const std::string& title) {
-    std::smatch match;
-    static const std::regex frame("frame ([0-9]+)");
-    if (!std::regex_search(title, match, frame)) return std::nullopt;
-    return static_cast<uint32_t>(std::stoul(match[1].str()));
+    const size_t at = title.find("frame ");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t digits = at + 6;
+    const size_t end = title.find_first_not_of("0123456789", digits);
+    if (end == digits) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(title.substr(digits, end - digits)));
 }
 
 // One random step of a user at the study keys: a tap, a go-to, a burst or a key held down.
@@ -109,15 +121,14 @@ TEST(StudyStormTest, F12AnswersAndShowsTheReplayedFrameWhateverTheKeys) {
         const size_t before = run.err_so_far().size();
         const auto asked = std::chrono::steady_clock::now();
         keyboard.tap(XTestKeyboard::kF12);
-        std::smatch match;
-        static const std::regex saved_line("retrace: saved ([^\n]+)\n");
-        std::string err;
-        while (!std::regex_search(err = run.err_so_far().substr(before), match, saved_line) &&
+        std::string path;
+        while ((path = text_between(run.err_so_far().substr(before), "retrace: saved ", '\n'))
+                   .empty() &&
                std::chrono::steady_clock::now() - asked < 5s)
             std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(std::regex_search(err, match, saved_line)) << "F12 unanswered at " << title;
+        ASSERT_FALSE(path.empty()) << "F12 unanswered at " << title;
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms + 140ms) << "F12 answered late";
-        saved.push_back({*frame, match[1].str()});
+        saved.push_back({*frame, path});
     }
     if (run.running()) {
         ASSERT_TRUE(keyboard.close_window("retrace"));
