@@ -140,8 +140,11 @@ TEST(StudyStormTest, F12AnswersAndShowsTheReplayedFrameWhateverTheKeys) {
 
     // The replay of the keys the window delivered shows each saved frame.
     std::string frames;
-    for (const Saved& shot : saved)
-        if (shot.frame <= 4558) frames += (frames.empty() ? "" : ",") + std::to_string(shot.frame);
+    for (const Saved& shot : saved) {
+        if (shot.frame > 4558) continue;
+        if (!frames.empty()) frames += ',';
+        frames += std::to_string(shot.frame);
+    }
     if (frames.empty()) return;  // every F12 came after the end, on the DOS screen
     std::filesystem::create_directory(scratch.path() / "replay");
     const auto replay = testing::run_retrace({"--headless", "--time", kTime, "--keys", "typed.txt",
