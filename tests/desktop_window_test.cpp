@@ -26,7 +26,6 @@ using testing::TempDir;
 using testing::XTestKeyboard;
 using testing::XvfbDisplay;
 
-constexpr char kXwininfo[] = "/usr/bin/xwininfo";
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr unsigned long kAltL = 0xFFE9;
@@ -45,7 +44,8 @@ class DesktopWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!std::filesystem::exists(testing::kXvfb) ||
-            !std::filesystem::exists(testing::kImport) || !std::filesystem::exists(kXwininfo)) {
+            !std::filesystem::exists(testing::kImport) ||
+            !std::filesystem::exists(testing::kXwininfo)) {
             GTEST_SKIP() << "needs Xvfb, ImageMagick's import and xwininfo (tools/install_deps.sh)";
         }
         ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
@@ -65,15 +65,7 @@ class DesktopWindowTest : public ::testing::Test {
     // The line xwininfo gives the program's top-level window, found by its class: the title in
     // quotes, the class, then the geometry.
     std::string window_line() const {
-        const std::string command =
-            std::string(kXwininfo) + " -display " + display_.name() + " -root -tree 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return {};
-        std::string text;
-        char buffer[4096];
-        while (const size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, read);
-        pclose(pipe);
+        const std::string text = testing::window_tree(display_.name());
         const size_t at = text.find(kClass);
         if (at == std::string::npos) return {};
         const size_t begin = text.rfind('\n', at) + 1;

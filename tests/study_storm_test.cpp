@@ -25,23 +25,20 @@ constexpr unsigned long kSpace = 0x20, kComma = 0x2C, kPeriod = 0x2E, kLeft = 0x
                         kRight = 0xFF53, kPageUp = 0xFF55, kPageDown = 0xFF56, kHome = 0xFF50,
                         kTab = 0xFF09;
 
-// What follows the first `start` in `text` up to `end`, with `kept` put back in front; empty
-// when `start` is not there or nothing ends it. (std::regex trips GCC 12's sanitizer warnings.)
-std::string text_between(const std::string& text, std::string_view start, char end,
-                         std::string_view kept = "") {
+// What follows the first `start` in `text` up to `end`; empty when `start` is not there or
+// nothing ends it. (std::regex trips GCC 12's sanitizer warnings.)
+std::string text_after(const std::string& text, std::string_view start, char end) {
     const size_t at = text.find(start);
     if (at == std::string::npos) return "";
     const size_t from = at + start.size();
     const size_t until = text.find(end, from);
-    if (until == std::string::npos) return "";
-    return std::string(kept) + text.substr(from, until - from);
+    return until == std::string::npos ? "" : text.substr(from, until - from);
 }
 
 // The window's title, "retrace · frame N · ..." while studying; empty when there is none.
 std::string window_title(const std::string& display) {
-    const auto tree =
-        testing::run_process("/usr/bin/xwininfo", {"-display", display, "-root", "-tree"});
-    return text_between(tree.out, "\"retrace", '"', "retrace");
+    const std::string rest = text_after(testing::window_tree(display), "\"retrace", '"');
+    return rest.empty() ? "" : "retrace" + rest;
 }
 
 std::optional<uint32_t> studied_frame(const std::string& title) {
@@ -85,7 +82,7 @@ struct Saved {
 };
 
 TEST(StudyStormTest, F12AnswersAndShowsTheReplayedFrameWhateverTheKeys) {
-    if (!std::filesystem::exists(testing::kXvfb) || !std::filesystem::exists("/usr/bin/xwininfo"))
+    if (!std::filesystem::exists(testing::kXvfb) || !std::filesystem::exists(testing::kXwininfo))
         GTEST_SKIP() << "needs Xvfb and xwininfo (tools/install_deps.sh)";
     testing::XvfbDisplay display(640, 480);
     ASSERT_FALSE(display.name().empty());
@@ -122,9 +119,9 @@ TEST(StudyStormTest, F12AnswersAndShowsTheReplayedFrameWhateverTheKeys) {
         const auto asked = std::chrono::steady_clock::now();
         keyboard.tap(XTestKeyboard::kF12);
         std::string path;
-        while ((path = text_between(run.err_so_far().substr(before), "retrace: saved ", '\n'))
-                   .empty() &&
-               std::chrono::steady_clock::now() - asked < 5s)
+        while (
+            (path = text_after(run.err_so_far().substr(before), "retrace: saved ", '\n')).empty() &&
+            std::chrono::steady_clock::now() - asked < 5s)
             std::this_thread::sleep_for(10ms);
         ASSERT_FALSE(path.empty()) << "F12 unanswered at " << title;
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms + 140ms) << "F12 answered late";

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "png_reader.hpp"
+#include "run_retrace.hpp"
 
 namespace retrace::testing {
 
 inline constexpr char kXvfb[] = "/usr/bin/Xvfb";
 inline constexpr char kImport[] = "/usr/bin/import";
+inline constexpr char kXwininfo[] = "/usr/bin/xwininfo";
 
 class XvfbDisplay {
   public:
@@ -70,5 +72,10 @@ class XvfbDisplay {
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// Every window on `display`, one a line: its title in quotes, its class, its geometry.
+inline std::string window_tree(const std::string& display) {
+    return run_process(kXwininfo, {"-display", display, "-root", "-tree"}).out;
+}
 
 }  // namespace retrace::testing

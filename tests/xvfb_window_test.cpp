@@ -253,7 +253,7 @@ TEST_F(XvfbWindowTest, WhileStudyingTheTitleNamesTheFrameAndTheScene) {
                        scratch_.path());
     testing::XTestKeyboard keyboard(display_.name());
     if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
-    if (!std::filesystem::exists("/usr/bin/xwininfo"))
+    if (!std::filesystem::exists(testing::kXwininfo))
         GTEST_SKIP() << "needs xwininfo (tools/install_deps.sh)";
     DecodedPng screen;
     ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
@@ -265,9 +265,7 @@ TEST_F(XvfbWindowTest, WhileStudyingTheTitleNamesTheFrameAndTheScene) {
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (windows.find(title) == std::string::npos && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(50ms);
-        windows = testing::run_process("/usr/bin/xwininfo",
-                                       {"-display", display_.name(), "-root", "-tree"})
-                      .out;
+        windows = testing::window_tree(display_.name());
     }
     EXPECT_NE(windows.find(title), std::string::npos) << windows;
     run.signal(SIGTERM);
