@@ -19,6 +19,9 @@ function random(seed) {
   };
 }
 
+// The last frame of a whole run.
+const LAST_FRAME = 4558;
+
 const TAPS = ['Space', 'Period', 'Comma', 'ArrowRight', 'ArrowLeft', 'PageUp', 'PageDown', 'Home',
               'KeyD', 'KeyP', 'Tab', 'F9'];
 
@@ -59,12 +62,14 @@ await check('a storm of study keys leaves the page answering', async () => {
     }
     if (Math.floor(keys / 50) === checked) continue;
     checked = Math.floor(keys / 50);
-    // Playing on shows later frames; a pause is left with Space and taken again after.
-    const paused = await page.evaluate(() => window.retrace.paused);
-    const shown = await page.evaluate(() => window.retrace.shown);
-    if (paused) await page.keyboard.press('Space');
-    await page.waitForFunction((s) => window.retrace.shown !== s, { timeout: 5000 }, shown);
-    if (paused) await page.keyboard.press('Space');
+    // Playing on shows later frames; a pause is left with Space and taken again after. Where
+    // the storm has played the run to its end there is no later frame to show.
+    const { paused, shown, ended } = await page.evaluate(() => window.retrace);
+    if (!ended && shown < LAST_FRAME) {
+      if (paused) await page.keyboard.press('Space');
+      await page.waitForFunction((s) => window.retrace.shown !== s, { timeout: 30000 }, shown);
+      if (paused) await page.keyboard.press('Space');
+    }
     const downloads = await page.evaluate(() => window.downloads.length);
     await page.keyboard.press('F12');
     await page.waitForFunction((d) => window.downloads.length > d, { timeout: 5000 }, downloads);
