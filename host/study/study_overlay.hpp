@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "driver/scene_table.hpp"
+#include "host/study/canvas_drawing.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -32,23 +32,6 @@ const char* video_mode_name(const VirtualPc& pc);
 
 // mm:ss.hh of frame k, that is of (k - 1) / 70.086 seconds. `text` holds at least 12 bytes.
 void frame_time_text(uint32_t frame, char* text);
-
-// A picture of 32-bit pixels, `pitch` pixels a row, each channel a byte at its shift.
-struct RgbCanvas {
-    std::span<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-    int red_shift = 16;
-    int green_shift = 8;
-    int blue_shift = 0;
-    uint32_t opaque = 0;  // bits every pixel carries, such as an alpha byte of 255
-
-    uint32_t pixel(uint8_t red, uint8_t green, uint8_t blue) const {
-        return opaque | uint32_t{red} << red_shift | uint32_t{green} << green_shift |
-               uint32_t{blue} << blue_shift;
-    }
-};
 
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas);
 
