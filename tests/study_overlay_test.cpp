@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <vector>
 
 #include "driver/scene_table.hpp"
@@ -57,8 +58,33 @@ std::pair<int, int> centre_of(uint8_t entry) {
     return {static_cast<int>(x / count), static_cast<int>(y / count)};
 }
 
+// The colours of the outermost ring of entry n's cell.
+std::set<std::array<uint8_t, 3>> ring_of(const Picture& picture, uint8_t entry) {
+    auto [left, top] = centre_of(entry);
+    auto [right, bottom] = centre_of(entry);
+    while (swatch_at(left - 1, top, kWidth, kHeight) == entry)
+        --left;
+    while (swatch_at(left, top - 1, kWidth, kHeight) == entry)
+        --top;
+    while (swatch_at(right + 1, bottom, kWidth, kHeight) == entry)
+        ++right;
+    while (swatch_at(right, bottom + 1, kWidth, kHeight) == entry)
+        ++bottom;
+    std::set<std::array<uint8_t, 3>> colours;
+    for (int x = left; x <= right; ++x) {
+        colours.insert(picture.at(x, top));
+        colours.insert(picture.at(x, bottom));
+    }
+    for (int y = top; y <= bottom; ++y) {
+        colours.insert(picture.at(left, y));
+        colours.insert(picture.at(right, y));
+    }
+    return colours;
+}
+
 TEST(StudyOverlay, SwatchesShowTheDacAndMarkOnlyTheEntriesThatChanged) {
-    const DacEntries dac = ramp();
+    DacEntries dac = ramp();
+    std::fill_n(&dac[5 * 3], 3, 0);  // a black entry
     DacEntries previous = dac;
     previous[17 * 3 + 1] ^= 1;  // entry 17 changed
     Picture picture;
@@ -74,18 +100,16 @@ TEST(StudyOverlay, SwatchesShowTheDacAndMarkOnlyTheEntriesThatChanged) {
                                           expand_six_bits(c[2])}))
             << int(entry);
     }
-    // A swatch's cell has a ring round the colour: its mark, or the shaded background.
-    const auto marked = [&](uint8_t entry) {
-        int x = centre_of(entry).first, y = centre_of(entry).second;
-        while (swatch_at(x - 1, y, kWidth, kHeight) == entry)
-            --x;
-        while (swatch_at(x, y - 1, kWidth, kHeight) == entry)
-            --y;
-        return picture.at(x, y) != std::array<uint8_t, 3>{0, 0, 0};
-    };
-    EXPECT_TRUE(marked(17));
-    EXPECT_FALSE(marked(18));
-    EXPECT_FALSE(marked(16));
+    // Every cell is outlined in grey, so a black entry stands out from the shading behind the
+    // grid; a changed entry's outline is black and white dashes instead, which no swatch's
+    // own colour can pass for.
+    using Colour = std::array<uint8_t, 3>;
+    const Colour grey{128, 128, 128}, black{0, 0, 0}, white{255, 255, 255};
+    EXPECT_EQ(ring_of(picture, 17), (std::set<Colour>{black, white}));
+    EXPECT_EQ(ring_of(picture, 18), std::set<Colour>{grey});
+    EXPECT_EQ(ring_of(picture, 16), std::set<Colour>{grey});
+    EXPECT_EQ(ring_of(picture, 5), std::set<Colour>{grey});
+    EXPECT_EQ(picture.at(centre_of(5).first, centre_of(5).second), black);
 }
 
 TEST(StudyOverlay, SwatchUnderThePointer) {

@@ -9,7 +9,7 @@
 namespace retrace {
 namespace {
 
-constexpr uint8_t kWhite[3] = {255, 255, 255};
+constexpr uint8_t kBlack[3] = {0, 0, 0};
 
 }  // namespace
 
@@ -34,13 +34,36 @@ void shade(RgbCanvas& canvas, int x, int y, int w, int h) {
     }
 }
 
-void draw_text(RgbCanvas& canvas, int x, int y, int scale, const char* text) {
-    for (; *text; ++text, x += kGlyph * scale) {
-        const uint8_t* glyph = &kRomFont8x8[static_cast<uint8_t>(*text) * kGlyph];
+void outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, const uint8_t* colour) {
+    fill(canvas, x, y, w, thickness, colour);
+    fill(canvas, x, y + h - thickness, w, thickness, colour);
+    fill(canvas, x, y, thickness, h, colour);
+    fill(canvas, x + w - thickness, y, thickness, h, colour);
+}
+
+void dashed_outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, int dash) {
+    outline(canvas, x, y, w, h, thickness, kBlack);
+    // White dashes on the black frame, each side starting white from a corner going clockwise.
+    for (int along = 0; along < w; along += 2 * dash) {
+        const int length = std::min(dash, w - along);
+        fill(canvas, x + along, y, length, thickness, kOverlayWhite);
+        fill(canvas, x + w - along - length, y + h - thickness, length, thickness, kOverlayWhite);
+    }
+    for (int along = 0; along < h; along += 2 * dash) {
+        const int length = std::min(dash, h - along);
+        fill(canvas, x + w - thickness, y + along, thickness, length, kOverlayWhite);
+        fill(canvas, x, y + h - along - length, thickness, length, kOverlayWhite);
+    }
+}
+
+void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text) {
+    for (const char c : text) {
+        const uint8_t* glyph = &kRomFont8x8[static_cast<uint8_t>(c) * kGlyph];
         for (int row = 0; row < kGlyph; ++row)
             for (int dot = 0; dot < kGlyph; ++dot)
                 if (glyph[row] & (0x80 >> dot))
-                    fill(canvas, x + dot * scale, y + row * scale, scale, scale, kWhite);
+                    fill(canvas, x + dot * scale, y + row * scale, scale, scale, kOverlayWhite);
+        x += kGlyph * scale;
     }
 }
 

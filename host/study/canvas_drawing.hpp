@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace retrace {
 
@@ -25,11 +26,20 @@ struct RgbCanvas {
 
 inline constexpr int kGlyph = 8;  // a glyph's side in dots of the scale
 
+// Red, green, blue.
+inline constexpr uint8_t kOverlayWhite[3] = {255, 255, 255};
+inline constexpr uint8_t kOverlayGrey[3] = {128, 128, 128};
+inline constexpr uint8_t kOverlayYellow[3] = {255, 224, 64};
+
 // `colour` is red, green, blue; parts outside the canvas are left out.
 void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour);
 // Darkens to a quarter behind text so it reads over any picture.
 void shade(RgbCanvas& canvas, int x, int y, int w, int h);
+// A frame `thickness` wide just inside the rectangle.
+void outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, const uint8_t* colour);
+// The same frame in black and white dashes `dash` long, which no single colour can pass for.
+void dashed_outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, int dash);
 // White glyphs, each dot `scale` canvas pixels square, from (x, y) rightwards.
-void draw_text(RgbCanvas& canvas, int x, int y, int scale, const char* text);
+void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text);
 
 }  // namespace retrace

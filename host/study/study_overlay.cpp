@@ -1,87 +1,123 @@
-// Text, swatches and the scrub bar, at a whole-number scale so every dot stays sharp.
+// The facts and the swatches, placed by the overlay's layout, at a whole-number scale so every
+// dot stays sharp.
 #include "host/study/study_overlay.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "driver/scene_table.hpp"
+#include "host/study/canvas_drawing.hpp"
+#include "host/study/overlay_text.hpp"
+#include "host/study/scrub_bar.hpp"
 #include "platform/adapter_timing.hpp"
 
 namespace retrace {
 namespace {
 
-constexpr int kSwatchCell = 7;  // in dots of the scale: the swatch and a ring for its mark
-constexpr int kMargin = 8;
-constexpr uint8_t kWhite[3] = {255, 255, 255};
-constexpr uint8_t kGrey[3] = {128, 128, 128};
-constexpr uint8_t kYellow[3] = {255, 224, 64};
-
-int scale_of(int width, int height) {
-    return std::max(1, std::min(width / 640, height / 480));
-}
-
-struct Layout {
-    int scale;
-    int grid_x;  // the swatch grid's top-left corner
-    int grid_y;
-    int cell;
+// Lines of text kept to be drawn over one shaded box.
+struct TextBlock {
+    std::array<std::array<char, kMostColumns>, kFactsLines> text{};
+    std::array<size_t, kFactsLines> length{};
+    int lines = 0;
 };
 
-Layout layout_of(int width, int height) {
-    const int scale = scale_of(width, height);
-    const int cell = kSwatchCell * scale;
-    return {scale, width - kMargin * scale - 16 * cell, kMargin * scale, cell};
+// Shades the lines' box and writes them from the top-left of `rect`.
+void draw_block(RgbCanvas& canvas, const OverlayRect& rect, int scale, const TextBlock& block) {
+    if (block.lines == 0) return;
+    size_t widest = 0;
+    for (int line = 0; line < block.lines; ++line)
+        widest = std::max(widest, block.length[static_cast<size_t>(line)]);
+    const int s = scale;
+    shade(canvas, rect.x - 2 * s, rect.y - 2 * s, static_cast<int>(widest) * kGlyph * s + 4 * s,
+          block.lines * kOverlayLine * s + 2 * s);
+    for (int line = 0; line < block.lines; ++line) {
+        const auto& text = block.text[static_cast<size_t>(line)];
+        draw_text(canvas, rect.x, rect.y + line * kOverlayLine * s, s,
+                  std::string_view(text.data(), block.length[static_cast<size_t>(line)]));
+    }
 }
 
-void draw_swatches(RgbCanvas& canvas, const Layout& at, const OverlayFacts& facts) {
+void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& facts) {
+    const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
+    char frame[32], time[12], scene_frame[48], step[16], polls[32], mark[16], typed[32];
+    std::snprintf(frame, sizeof frame, "frame %u/%u", facts.frame, facts.total);
+    frame_time_text(facts.frame, time);
+    std::snprintf(scene_frame, sizeof scene_frame, "%.*s %u/%u",
+                  static_cast<int>(scene.name.size()), scene.name.data(), frame_in_scene(facts),
+                  scene.frames);
+    std::snprintf(step, sizeof step, "step %u", facts.step);
+    std::snprintf(polls, sizeof polls, "polls %llu", static_cast<unsigned long long>(facts.polls));
+    if (facts.mark) std::snprintf(mark, sizeof mark, "A %u", *facts.mark);
+    if (facts.typed_frame)
+        std::snprintf(typed, sizeof typed, "go to frame %u_", *facts.typed_frame);
+    // The pieces in reading order; a narrow column breaks between them, never inside one.
+    const std::array<std::string_view, 8> pieces = {
+        frame,
+        time,
+        facts.paused ? "paused" : "playing",
+        scene_frame,
+        step,
+        facts.video_mode,
+        polls,
+        facts.mark ? std::string_view(mark) : std::string_view(),
+    };
+    TextBlock block;
+    const int columns = text_columns(at.facts, at.scale);
+    const auto keep = [&](int line, std::string_view text) {
+        if (line >= kFactsLines) return;
+        auto& out = block.text[static_cast<size_t>(line)];
+        std::copy(text.begin(), text.end(), out.begin());
+        block.length[static_cast<size_t>(line)] = text.size();
+        block.lines = std::max(block.lines, line + 1);
+    };
+    const int lines = flow_pieces(pieces, columns, 2, keep);
+    // "Go to" stands on a line of its own, where the user looks while typing.
+    if (facts.typed_frame) {
+        const std::string_view typing(typed);
+        flow_pieces(std::span(&typing, 1), columns, 2,
+                    [&](int line, std::string_view text) { keep(lines + line, text); });
+    }
+    block.lines = std::min(block.lines, text_lines(at.facts, at.scale));
+    draw_block(canvas, at.facts, at.scale, block);
+}
+
+void draw_swatches(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& facts) {
     const int s = at.scale;
-    shade(canvas, at.grid_x, at.grid_y, 16 * at.cell, 16 * at.cell);
+    shade(canvas, at.dac.x, at.dac.y, at.dac.width, at.dac.height);
     for (int entry = 0; entry < 256; ++entry) {
-        const int x = at.grid_x + (entry % 16) * at.cell;
-        const int y = at.grid_y + (entry / 16) * at.cell;
-        const int side = at.cell - 2 * s;
+        const OverlayRect cell{at.dac.x + (entry % 16) * at.swatch,
+                               at.dac.y + (entry / 16) * at.swatch, at.swatch, at.swatch};
         const uint8_t* c = &(*facts.dac)[static_cast<size_t>(entry) * 3];
         const uint8_t colour[3] = {expand_six_bits(c[0]), expand_six_bits(c[1]),
                                    expand_six_bits(c[2])};
         const bool changed =
-            facts.previous_dac && !std::equal(c, c + 3, &(*facts.previous_dac)[entry * 3]);
-        if (changed) fill(canvas, x, y, at.cell, at.cell, kYellow);
-        fill(canvas, x + s, y + s, side, side, colour);
+            facts.previous_dac && !std::equal(c, c + 3, &(*facts.previous_dac)[entry * 3u]);
+        // Every swatch is outlined so black entries show; a changed one is outlined in black and
+        // white dashes, which no entry's own colour can pass for.
+        if (changed) {
+            dashed_outline(canvas, cell.x, cell.y, cell.width, cell.height, s, 2 * s);
+        } else {
+            outline(canvas, cell.x, cell.y, cell.width, cell.height, s, kOverlayGrey);
+        }
+        fill(canvas, cell.x + s, cell.y + s, cell.width - 2 * s, cell.height - 2 * s, colour);
     }
     if (facts.pointed_entry) {
-        const uint8_t* c = &(*facts.dac)[*facts.pointed_entry * 3];
+        const uint8_t* c = &(*facts.dac)[*facts.pointed_entry * 3u];
         char line[40];  // at most 13 characters: as wide as the grid
         std::snprintf(line, sizeof line, "%u: %u,%u,%u", *facts.pointed_entry, c[0], c[1], c[2]);
-        const int y = at.grid_y + 16 * at.cell + s;
-        shade(canvas, at.grid_x, y - s, 16 * at.cell, (kGlyph + 2) * s);
-        draw_text(canvas, at.grid_x, y, s, line);
+        shade(canvas, at.dac_entry.x, at.dac_entry.y, at.dac_entry.width, at.dac_entry.height);
+        draw_text(canvas, at.dac_entry.x, at.dac_entry.y + s, s, line);
     }
-}
-
-// The run from frame 1 to the total, the scenes' first frames marked, the frame shown bright.
-void draw_scrub_bar(RgbCanvas& canvas, int scale, const OverlayFacts& facts) {
-    const int left = kMargin * scale;
-    const int length = canvas.width - 2 * left;
-    const int y = canvas.height - kMargin * scale;
-    const auto x_of = [&](uint32_t frame) {
-        const uint32_t span = std::max<uint32_t>(facts.total, 2) - 1;
-        const uint32_t from_start = std::min(frame, facts.total) - 1;
-        return left + static_cast<int>(static_cast<uint64_t>(from_start) * (length - 1) / span);
-    };
-    shade(canvas, left - scale, y - 3 * scale, length + 2 * scale, 6 * scale);
-    fill(canvas, left, y, length, scale, kGrey);
-    uint32_t first = 1;
-    for (const SceneLength& scene : kScenes) {
-        if (first > facts.total) break;
-        fill(canvas, x_of(first), y - 2 * scale, scale, 5 * scale, kWhite);
-        first += scene.frames;
-    }
-    fill(canvas, x_of(facts.frame) - scale, y - 3 * scale, 3 * scale, 6 * scale, kYellow);
 }
 
 // The first frame of a scene in a run without Escape.
 uint32_t scene_first_frame(Scene scene) {
     return *first_frame_of(kScenes[static_cast<size_t>(scene)].name);
+}
+
+OverlayLayout layout_for(int width, int height, ScreenKind screen) {
+    return overlay_layout(width, height, content_area(width, height), screen);
 }
 
 }  // namespace
@@ -90,6 +126,11 @@ const char* video_mode_name(const VirtualPc& pc) {
     if (pc.bios().mode == VideoMode::kGraphics320x200)
         return pc.graphics().chained() ? "chained 320x200" : "unchained 320x200";
     return pc.bios().text_rows() == 50 ? "text 80x50" : "text 80x25";
+}
+
+ScreenKind screen_kind(const VirtualPc& pc) {
+    return pc.bios().mode == VideoMode::kGraphics320x200 ? ScreenKind::kGraphics
+                                                         : ScreenKind::kText;
 }
 
 void frame_time_text(uint32_t frame, char* text) {
@@ -102,36 +143,10 @@ void frame_time_text(uint32_t frame, char* text) {
 }
 
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
-    const Layout at = layout_of(canvas.width, canvas.height);
-    const int s = at.scale;
-    const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
-    const uint32_t in_scene = frame_in_scene(facts);
-    char time[12];
-    frame_time_text(facts.frame, time);
-    char lines[4][64];
-    std::snprintf(lines[0], sizeof lines[0], "frame %u/%u  %s  %s", facts.frame, facts.total, time,
-                  facts.paused ? "paused" : "playing");
-    std::snprintf(lines[1], sizeof lines[1], "%.*s %u/%u  step %u",
-                  static_cast<int>(scene.name.size()), scene.name.data(), in_scene, scene.frames,
-                  facts.step);
-    const int mode_line =
-        std::snprintf(lines[2], sizeof lines[2], "%s  polls %llu", facts.video_mode,
-                      static_cast<unsigned long long>(facts.polls));
-    if (facts.mark && mode_line > 0 && static_cast<size_t>(mode_line) < sizeof lines[2])
-        std::snprintf(lines[2] + mode_line, sizeof lines[2] - static_cast<size_t>(mode_line),
-                      "  A %u", *facts.mark);
-    int count = 3;
-    if (facts.typed_frame) {
-        std::snprintf(lines[3], sizeof lines[3], "go to frame %u_", *facts.typed_frame);
-        count = 4;
-    }
-    const int line_height = (kGlyph + 2) * s;
-    shade(canvas, (kMargin - 2) * s, (kMargin - 2) * s, 40 * kGlyph * s + 4 * s,
-          count * line_height + 2 * s);
-    for (int line = 0; line < count; ++line)
-        draw_text(canvas, kMargin * s, kMargin * s + line * line_height, s, lines[line]);
+    const OverlayLayout at = layout_for(canvas.width, canvas.height, facts.screen);
+    draw_facts(canvas, at, facts);
     if (facts.dac) draw_swatches(canvas, at, facts);
-    draw_scrub_bar(canvas, s, facts);
+    draw_scrub_bar(canvas, at, facts);
 }
 
 uint32_t frame_in_scene(const OverlayFacts& facts) {
@@ -149,11 +164,11 @@ StudyTitle study_title(const OverlayFacts& facts) {
 }
 
 std::optional<uint8_t> swatch_at(int x, int y, int width, int height) {
-    const Layout at = layout_of(width, height);
-    if (x < at.grid_x || y < at.grid_y) return std::nullopt;
-    const int column = (x - at.grid_x) / at.cell;
-    const int row = (y - at.grid_y) / at.cell;
-    if (column >= 16 || row >= 16) return std::nullopt;
+    // The swatches stand in the same place on every kind of screen.
+    const OverlayLayout at = layout_for(width, height, ScreenKind::kGraphics);
+    if (!at.dac.contains(x, y)) return std::nullopt;
+    const int column = (x - at.dac.x) / at.swatch;
+    const int row = (y - at.dac.y) / at.swatch;
     return static_cast<uint8_t>(row * 16 + column);
 }
 

@@ -6,6 +6,7 @@
 
 #include "driver/scene_table.hpp"
 #include "host/study/canvas_drawing.hpp"
+#include "host/study/overlay_layout.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -25,10 +26,13 @@ struct OverlayFacts {
     const DacEntries* previous_dac =
         nullptr;                           // of the frame before; entries that differ are marked
     std::optional<uint8_t> pointed_entry;  // the swatch under the mouse pointer
+    ScreenKind screen = ScreenKind::kGraphics;
 };
 
 // "chained 320x200", "unchained 320x200", "text 80x50" or "text 80x25".
 const char* video_mode_name(const VirtualPc& pc);
+
+ScreenKind screen_kind(const VirtualPc& pc);
 
 // mm:ss.hh of frame k, that is of (k - 1) / 70.086 seconds. `text` holds at least 12 bytes.
 void frame_time_text(uint32_t frame, char* text);

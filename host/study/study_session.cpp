@@ -80,6 +80,7 @@ void StudySession::note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t
         facts.step = position.step;
     }
     facts.video_mode = video_mode_name(pc);
+    facts.screen = screen_kind(pc);
     facts.polls = pc.keyboard().reads();
     facts.dac = &dac_;
     facts.previous_dac = &previous_dac_;

@@ -1,0 +1,55 @@
+// Where each part of study mode's overlay goes on a canvas: a pure function of its size, the
+// picture's place in it and the kind of screen, shared by drawing and pointer hit tests.
+#pragma once
+
+#include "host/core/frame_scaler.hpp"
+#include "host/study/canvas_drawing.hpp"
+
+namespace retrace {
+
+inline constexpr int kOverlayLine = 10;  // a line of text, in dots: the glyph and a gap
+inline constexpr int kFactsLines = 6;    // the facts panel's room, in lines
+
+struct OverlayRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(int px, int py) const {
+        return px >= x && px < right() && py >= y && py < bottom();
+    }
+};
+
+bool overlaps(const OverlayRect& a, const OverlayRect& b);
+
+enum class ScreenKind { kGraphics, kText };
+
+struct OverlayLayout {
+    int scale = 1;              // canvas pixels per dot of the font and the swatches
+    bool in_side_bars = false;  // the panels stand beside the picture, not over it
+    OverlayRect picture;        // where the front end shows the frame
+    OverlayRect facts;          // frame, time, scene, step, mode, polls, marks
+    OverlayRect dac;            // the 16 × 16 swatches
+    int swatch = 0;             // the side of one swatch's cell
+    OverlayRect dac_entry;      // one line under the swatches: the entry pointed at
+    OverlayRect report;         // what the pointer or a comparison tells, under the swatches
+    OverlayRect panel;          // help and scene notes
+    OverlayRect hint;           // the first-time hint; shown only while no panel is
+    OverlayRect scrub;          // the run's bar with its ticks, and the scene names under it
+};
+
+// In a window or page wider than 4:3 whose side bars hold 18 columns the panels go into the
+// bars; otherwise they lie over the picture's corners, and on text screens the facts sit at
+// the bottom, clear of the prompt and the program's lines at the top. Parts that cannot fit
+// a canvas smaller than 320 × 240 are clipped to it, possibly empty.
+OverlayLayout overlay_layout(int width, int height, const ContentArea& picture, ScreenKind kind);
+
+// How many characters or lines of the font fit across or down `rect` at `scale`.
+int text_columns(const OverlayRect& rect, int scale);
+int text_lines(const OverlayRect& rect, int scale);
+
+}  // namespace retrace
