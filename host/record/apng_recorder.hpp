@@ -1,24 +1,18 @@
-// An animated PNG of the clip, written by us on zlib: lossless, repeats folded, exact times.
+// --record's animated PNG: the clip's frames scaled, written by our own writer on zlib.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "host/core/apng_writer.hpp"
 #include "host/core/frame_scaler.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/record/frame_recorder.hpp"
 
 namespace retrace {
 
-// When frame `index` of a clip (counted from 0) starts, in whole milliseconds: its exact time
-// index × 1796/125875 s, rounded. Delays are differences of these, so no frame drifts from
-// its time by more than half a millisecond, and players that count whole milliseconds show
-// every frame on time.
-uint32_t apng_start_milliseconds(uint32_t index);
-
-class ApngRecorder : public FrameRecorder {
+class ApngRecorder : public FrameRecorder, private ApngSink {
   public:
     ApngRecorder() = default;
     ~ApngRecorder() override { abandon(); }
@@ -35,46 +29,22 @@ class ApngRecorder : public FrameRecorder {
     void abandon() override {
         file_.reset();
         finished_.reset();
+        writer_.reset();
     }
-    uint32_t frames_written() const override { return frames_; }
+    uint32_t frames_written() const override { return writer_ ? writer_->frames() : 0; }
     const std::string& path() const override { return path_; }
-    // Pictures stored: the frames that differ from the one before, and the longest holds split.
-    uint32_t pictures_stored() const { return stored_; }
+    uint32_t pictures_stored() const { return writer_ ? writer_->pictures_stored() : 0; }
 
   private:
-    // The changed part of a picture, compressed, waiting for the frame that ends it.
-    struct Pending {
-        uint32_t first_frame = 0;
-        uint32_t x = 0;
-        uint32_t y = 0;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        std::vector<uint8_t> compressed;
-    };
-
+    void write(std::span<const uint8_t> bytes) override { file_->write(bytes); }
+    void write_at(size_t offset, std::span<const uint8_t> bytes) override;
     [[noreturn]] void fail(const std::string& what);
-    void chunk(const char type[5], std::span<const uint8_t> data);
-    // The part of `rgb` that differs from the picture shown, or all of it for the first.
-    void compress_change(std::span<const uint8_t> rgb);
-    // The pending picture, shown until frame `end` begins.
-    void store_pending(uint32_t end);
-    void store_picture(uint32_t delay_milliseconds);
 
     std::string path_;
-    int width_ = 0;
-    int height_ = 0;
     std::optional<SafeFile> file_;
     std::optional<FinishedFile> finished_;
     std::optional<FrameScaler> scaler_;
-    std::vector<uint8_t> shown_;     // the picture of the frame before, RGB
-    std::vector<uint8_t> filtered_;  // the changed part, its rows each behind a filter byte
-    std::vector<uint8_t> chunk_;
-    std::vector<uint8_t> frame_data_;
-    Pending pending_;
-    bool has_pending_ = false;
-    uint32_t frames_ = 0;
-    uint32_t stored_ = 0;
-    uint32_t sequence_ = 0;  // of the frame control and frame data chunks, from 0
+    std::optional<ApngWriter> writer_;
 };
 
 }  // namespace retrace

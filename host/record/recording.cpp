@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "host/core/apng_writer.hpp"
 #include "host/core/host_error.hpp"
 #include "host/record/apng_recorder.hpp"
 #include "host/record/video_recorder.hpp"
@@ -25,8 +26,8 @@ void Recording::open() {
         recorder_ = std::make_unique<VideoRecorder>(rate_);
     }
     // A picture for chats and pages is small; a video is made for a full screen.
-    const int width = width_ != 0 ? width_ : animated_png ? 640 : 1600;
-    const int height = height_ != 0 ? height_ : animated_png ? 480 : 1200;
+    const int width = width_ != 0 ? width_ : animated_png ? kApngWidth : 1600;
+    const int height = height_ != 0 ? height_ : animated_png ? kApngHeight : 1200;
     recorder_->open(path_, width, height);
     progress_.emplace(total_, isatty(STDERR_FILENO) != 0);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <vector>
 
 #include "platform/scan_out.hpp"
 
@@ -50,6 +51,9 @@ using ZlibCompress = bool (*)(const uint8_t* bytes, size_t size, int level, PngW
                               void* sink);
 
 bool compress_with_zlib(const uint8_t* bytes, size_t size, int level, PngWrite write, void* sink);
+
+// compress_with_zlib appending its stream to `out`, as the animated PNG writer asks.
+bool zlib_deflate_into(const uint8_t* bytes, size_t size, int level, std::vector<uint8_t>& out);
 
 // The encoder and the compressor of this program.
 PngEncode png_encoder();

@@ -30,6 +30,15 @@ bool compress_with_zlib(const uint8_t* bytes, size_t size, int level, PngWrite w
     return good;
 }
 
+bool zlib_deflate_into(const uint8_t* bytes, size_t size, int level, std::vector<uint8_t>& out) {
+    const PngWrite append = [](void* sink, const uint8_t* data, size_t length) {
+        auto* vector = static_cast<std::vector<uint8_t>*>(sink);
+        vector->insert(vector->end(), data, data + length);
+        return true;
+    };
+    return zlib_compressor()(bytes, size, level, append, &out);
+}
+
 ZlibCompress zlib_compressor() {
     return compress_with_zlib;
 }
