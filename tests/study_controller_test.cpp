@@ -1,6 +1,7 @@
 // Study keys: where each one puts the target, what happens to the pause, which keys are the host's.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "driver/scene_table.hpp"
@@ -116,6 +117,61 @@ TEST(StudyController, TheMarkStaysThroughSeeksUntilTheNextMark) {
     EXPECT_EQ(study.mark(), 3u);
     EXPECT_TRUE(study.key_down(kHidM, false, 60));
     EXPECT_EQ(study.mark(), 60u);
+}
+
+// E's clip: A and B in either order, A to the frame the keys stand on while B is unset, nothing
+// without A; every E asks once, and the marks stay.
+TEST(StudyController, ExportTakesTheMarkedFramesInEitherOrder) {
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+        std::optional<ClipRange> clip;
+    } cases[] = {
+        {"A then B",
+         {{kHidPeriod}, {kHidM}, {kHidRight, true}, {kHidB}, {kHidE}},
+         ClipRange{2, 12}},
+        {"B before A",
+         {{kHidRight, true}, {kHidB}, {kHidHome}, {kHidM}, {kHidE}},
+         ClipRange{1, 11}},
+        {"B unset: A to the target",
+         {{kHidM}, {kHidRight, true}, {kHidRight}, {kHidE}},
+         ClipRange{1, 12}},
+        {"B unset, target before A",
+         {{kHidRight, true}, {kHidM}, {kHidLeft}, {kHidE}},
+         ClipRange{10, 11}},
+        {"A on B: one frame", {{kHidPeriod}, {kHidM}, {kHidB}, {kHidE}}, ClipRange{2, 2}},
+        {"a mark moved again",
+         {{kHidM}, {kHidB}, {kHidPageDown}, {kHidM}, {kHidE}},
+         ClipRange{1, kTitle1}},
+        {"B alone is no clip", {{kHidRight}, {kHidB}, {kHidRight}, {kHidE}}, std::nullopt},
+        {"no marks", {{kHidE}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        StudyController study(true);
+        for (const Press& press : c.presses)
+            EXPECT_TRUE(study.key_down(press.key, press.shift, 1)) << c.name;
+        ASSERT_TRUE(study.take_export_request()) << c.name;
+        EXPECT_FALSE(study.take_export_request()) << c.name << ": asked once";
+        ASSERT_EQ(study.requested_clip().has_value(), c.clip.has_value()) << c.name;
+        if (c.clip) {
+            EXPECT_EQ(study.requested_clip()->first, c.clip->first) << c.name;
+            EXPECT_EQ(study.requested_clip()->last, c.clip->last) << c.name;
+        }
+        EXPECT_TRUE(study.paused()) << c.name << ": E moves nothing";
+    }
+}
+
+TEST(StudyController, BothMarksStayThroughSeeksAndOutsideStudyAreThePrograms) {
+    StudyController study(true);
+    for (const HidUsage key : {kHidM, kHidPageDown, kHidB, kHidHome, kHidComma})
+        EXPECT_TRUE(study.key_down(key, false, 1)) << key;
+    EXPECT_EQ(study.mark(), 1u);
+    EXPECT_EQ(study.mark_b(), kTitle1);
+    EXPECT_TRUE(study.key_down(kHidF9, false, 40));
+    EXPECT_FALSE(study.key_down(kHidB, false, 50));
+    EXPECT_FALSE(study.key_down(kHidE, false, 50));
+    EXPECT_FALSE(study.take_export_request()) << "outside study mode E is the program's";
+    EXPECT_EQ(study.mark_b(), kTitle1);
 }
 
 TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {

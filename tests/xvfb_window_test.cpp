@@ -189,6 +189,62 @@ TEST_F(XvfbWindowTest, StudyKeysPauseStepBackAndSeekToTheExactFrame) {
     EXPECT_EQ(result->err.find("polls="), result->err.rfind("polls=")) << "stats once";
 }
 
+// M and B mark a clip across a scheduled Escape in the fire, E saves it beside the screenshots
+// (again under a second name), and each equals what --from, --to and --record make headless.
+TEST_F(XvfbWindowTest, EExportsTheMarkedClipAsTheCommandLineRecordsIt) {
+    const std::vector<std::string> run_keys = {"--time",  "21:07:45.10", "--key",
+                                               "3420:01", "--key",       "3421:81"};
+    std::vector<std::string> window_arguments = run_keys;
+    window_arguments.insert(window_arguments.end(),
+                            {"--study", "--scale", "1", "--shot-dir", scratch_.path().string()});
+    SpawnedRetrace run(window_arguments, environment(), scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    const auto go_to = [&](const char* frame) {
+        keyboard.tap('g');
+        keyboard.type(frame);
+        keyboard.tap(testing::XTestKeyboard::kReturn);
+    };
+    go_to("3430");
+    keyboard.tap('b');
+    go_to("3410");
+    keyboard.tap('m');  // A after B: the clip runs from the earlier mark
+    const auto saved = [&](const char* name, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (run.err_so_far().find(name) == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        return run.err_so_far().find(name) != std::string::npos;
+    };
+    keyboard.tap('e');
+    ASSERT_TRUE(saved("retrace-f03410-f03430.apng", 30s)) << run.err_so_far();
+    keyboard.tap('e');
+    ASSERT_TRUE(saved("retrace-f03410-f03430-2.apng", 30s)) << "a second E takes no file's place";
+    ASSERT_TRUE(keyboard.close_window("retrace"));
+    const auto window = run.wait_for(10s);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->exit_code, 0) << window->err;
+
+    std::vector<std::string> headless = run_keys;
+    headless.insert(headless.end(),
+                    {"--headless", "--from", "3410", "--to", "3430", "--record", "line.apng"});
+    const auto line = testing::run_retrace(headless, scratch_.path());
+    ASSERT_EQ(line.exit_code, 0) << line.err;
+    const std::string expected = testing::read_file(scratch_.path() / "line.apng");
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_TRUE(testing::read_file(scratch_.path() / "retrace-f03410-f03430.apng") == expected)
+        << "the clip differs from the command line's";
+    EXPECT_TRUE(testing::read_file(scratch_.path() / "retrace-f03410-f03430-2.apng") == expected);
+    // The Escape in the clip mattered: without it the same frames are another picture.
+    const auto plain = testing::run_retrace({"--headless", "--time", "21:07:45.10", "--from",
+                                             "3410", "--to", "3430", "--record", "plain.apng"},
+                                            scratch_.path());
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_FALSE(testing::read_file(scratch_.path() / "plain.apng") == expected);
+}
+
 // Held for a few retraces, or down and up at once: either way the port sees Escape go down.
 class XvfbEscapeTest : public XvfbWindowTest, public ::testing::WithParamInterface<bool> {};
 

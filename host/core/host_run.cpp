@@ -13,9 +13,18 @@ namespace retrace {
 namespace {
 
 // What outlives a seek: the key timeline, the time of day, what the user has seen.
-struct RunMemory {
+struct RunMemory : RunSoFar {
     explicit RunMemory(const RunSettings& settings)
         : keys(settings.keys), time(settings.pinned_time) {}
+
+    RunSettings repeat() override {
+        if (!time) time = retrace::time_of_day(std::nullopt);
+        RunSettings repeated;
+        repeated.pinned_time = time;
+        repeated.keys = keys.timeline();
+        repeated.console = false;
+        return repeated;
+    }
 
     ScriptedKeys keys;
     std::optional<DosTime> time;
@@ -74,6 +83,7 @@ class Host : public MachineHost {
     }
 
     void console_output(char character) override {
+        if (!settings_.console) return;
         if (++characters_printed_ > memory_.characters_shown) {
             std::fputc(character, stdout);
             memory_.characters_shown = characters_printed_;
@@ -93,10 +103,10 @@ class Host : public MachineHost {
                                 " of --from; nothing was written",
                             kExitBadOptions};
         }
-        flush_program_output(settings_.stdout_is_terminal);
+        if (settings_.console) flush_program_output(settings_.stdout_is_terminal);
         for (FrameOutput* output : outputs_)
             output->finish();
-        end_program_output(settings_.stdout_is_terminal);
+        if (settings_.console) end_program_output(settings_.stdout_is_terminal);
         if (settings_.stats) memory_.stats = stats_line(pc, code);
         // The files are whole when the program ends, though a window may stay open; the key
         // timeline alone is whole only when the window closes, and the others wait for it.
@@ -127,6 +137,7 @@ class Host : public MachineHost {
 int run_on_host(const RunSettings& settings, FrontEnd& front_end,
                 std::span<FrameOutput* const> outputs, ProgramEntry entry) {
     auto memory = std::make_unique<RunMemory>(settings);
+    front_end.follow(*memory);
     try {
         for (FrameOutput* output : outputs)
             output->open();

@@ -49,10 +49,23 @@ struct SeekTo {
     uint32_t frame = 1;
 };
 
+struct RunSettings;
+
+// A run as far as it has gone, for a front end that makes a part of it again (a clip).
+class RunSoFar {
+  public:
+    virtual ~RunSoFar() = default;
+    // The settings of a fresh, silent run that repeats this one exactly: the time of day it
+    // reads (fixed now for both when the program has not read it yet) and its key timeline.
+    virtual RunSettings repeat() = 0;
+};
+
 // What sets one front end apart from another: its clock, its screen and its desktop keys.
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
+    // Before the first run starts: the run as it goes, for as long as it lasts.
+    virtual void follow(RunSoFar&) {}
     // Frame 0, before the outputs see it.
     virtual void start(VirtualPc&) {}
     // Retrace `frame` begins on this front end's clock: a window waits for it and shows it.
@@ -86,6 +99,8 @@ struct RunSettings {
     KeySchedule keys;
     bool stats = false;
     bool stdout_is_terminal = false;
+    // Whether the program's DOS output goes to stdout; a clip made again stays silent.
+    bool console = true;
     // The frames the outputs see; the run ends after the last.
     ClipRange clip;
     // Where the final key timeline goes when the run is over; null for nowhere.

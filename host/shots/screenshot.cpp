@@ -1,6 +1,8 @@
 // Scaling the scan-out to the screenshot size, and saving it or the DAC under a free name.
 #include "host/shots/screenshot.hpp"
 
+#include <functional>
+
 #include "host/core/host_error.hpp"
 #include "host/output/safe_file.hpp"
 #include "host/shots/png_shot.hpp"
@@ -26,9 +28,11 @@ void scale_for_screenshot(const IndexedFrame& frame, ScreenshotImage& image) {
 
 namespace {
 
-std::filesystem::path screenshot_path(const std::filesystem::path& directory, uint32_t frame,
-                                      unsigned copy, const char* extension) {
-    return directory / frame_file_name(frame, copy, extension);
+// The name of the `copy`-th file of its kind: a frame's screenshot or palette, or a clip.
+using NameOfCopy = std::function<std::string(unsigned copy)>;
+
+NameOfCopy frame_names(uint32_t frame, const char* extension) {
+    return [frame, extension](unsigned copy) { return frame_file_name(frame, copy, extension); };
 }
 
 // A link at a name takes it too: the name is never written through.
@@ -50,10 +54,17 @@ void make_screenshot_folder(const std::filesystem::path& directory) {
 // and no file is ever replaced.
 std::filesystem::path publish_under_free_name(SafeFile& file,
                                               const std::filesystem::path& directory,
-                                              uint32_t frame, const char* extension) {
+                                              const NameOfCopy& name_of) {
     for (unsigned copy = 1;; ++copy) {
-        const std::filesystem::path path = screenshot_path(directory, frame, copy, extension);
+        const std::filesystem::path path = directory / name_of(copy);
         if (!name_taken(path) && file.publish_as_new(path.string())) return path;
+    }
+}
+
+std::filesystem::path free_path(const std::filesystem::path& directory, const NameOfCopy& name_of) {
+    for (unsigned copy = 1;; ++copy) {
+        std::filesystem::path path = directory / name_of(copy);
+        if (!name_taken(path)) return path;
     }
 }
 
@@ -61,10 +72,7 @@ std::filesystem::path publish_under_free_name(SafeFile& file,
 
 std::filesystem::path free_screenshot_path(const std::filesystem::path& directory, uint32_t frame,
                                            const char* extension) {
-    for (unsigned copy = 1;; ++copy) {
-        std::filesystem::path path = screenshot_path(directory, frame, copy, extension);
-        if (!name_taken(path)) return path;
-    }
+    return free_path(directory, frame_names(frame, extension));
 }
 
 std::filesystem::path save_screenshot(const IndexedFrame& frame, uint32_t frame_number,
@@ -75,7 +83,7 @@ std::filesystem::path save_screenshot(const IndexedFrame& frame, uint32_t frame_
     SafeFile file(free_screenshot_path(directory, frame_number).string());
     encode_indexed_png(file,
                        {kScreenshotWidth, kScreenshotHeight, image.pixels.data(), &image.palette});
-    return publish_under_free_name(file, directory, frame_number, ".png");
+    return publish_under_free_name(file, directory, frame_names(frame_number, ".png"));
 }
 
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
@@ -83,7 +91,18 @@ std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
     make_screenshot_folder(directory);
     SafeFile file(free_screenshot_path(directory, frame, ".gpl").string());
     file.write(gimp_palette_text(dac, frame));
-    return publish_under_free_name(file, directory, frame, ".gpl");
+    return publish_under_free_name(file, directory, frame_names(frame, ".gpl"));
+}
+
+std::filesystem::path save_clip(std::span<const uint8_t> apng, uint32_t first, uint32_t last,
+                                const std::filesystem::path& directory) {
+    make_screenshot_folder(directory);
+    const NameOfCopy name_of = [first, last](unsigned copy) {
+        return clip_file_name(first, last, copy);
+    };
+    SafeFile file(free_path(directory, name_of).string());
+    file.write(apng);
+    return publish_under_free_name(file, directory, name_of);
 }
 
 }  // namespace retrace

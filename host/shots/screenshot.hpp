@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "platform/scan_out.hpp"
@@ -38,5 +39,11 @@ std::filesystem::path save_screenshot(const IndexedFrame& frame, uint32_t frame_
 // free name; returns its path. Throws HostError when it cannot be written.
 std::filesystem::path save_palette(const DacEntries& dac, uint32_t frame,
                                    const std::filesystem::path& directory);
+
+// Writes an animated PNG of frames `first` to `last` beside the screenshots, under its first
+// free name (retrace-f03300-f03604.apng); returns its path. Throws HostError when it cannot be
+// written.
+std::filesystem::path save_clip(std::span<const uint8_t> apng, uint32_t first, uint32_t last,
+                                const std::filesystem::path& directory);
 
 }  // namespace retrace

@@ -30,6 +30,7 @@ inline constexpr int kGlyph = 8;  // a glyph's side in dots of the scale
 inline constexpr uint8_t kOverlayWhite[3] = {255, 255, 255};
 inline constexpr uint8_t kOverlayGrey[3] = {128, 128, 128};
 inline constexpr uint8_t kOverlayYellow[3] = {255, 224, 64};
+inline constexpr uint8_t kOverlayCyan[3] = {64, 224, 255};
 
 // `colour` is red, green, blue; parts outside the canvas are left out.
 void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour);

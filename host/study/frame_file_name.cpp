@@ -15,4 +15,14 @@ std::string frame_file_name(uint32_t frame, unsigned copy, std::string_view exte
     return std::string(name).append(extension);
 }
 
+std::string clip_file_name(uint32_t first, uint32_t last, unsigned copy) {
+    char name[48];
+    if (copy <= 1) {
+        std::snprintf(name, sizeof name, "retrace-f%05u-f%05u.apng", first, last);
+    } else {
+        std::snprintf(name, sizeof name, "retrace-f%05u-f%05u-%u.apng", first, last, copy);
+    }
+    return name;
+}
+
 }  // namespace retrace

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "host/core/apng_writer.hpp"
+#include "host/core/clip_range.hpp"
 #include "host/core/scan_codes.hpp"
 #include "host/study/study_overlay.hpp"
 #include "platform/dac.hpp"
@@ -57,6 +61,13 @@ class FrontEndDevice {
     virtual std::optional<uint8_t> pointed_entry() const = 0;
     // Study mode's P: the DAC of retrace `frame`, saved where the device saves pictures.
     virtual void save_palette(const DacEntries& palette, uint32_t frame) = 0;
+    // Study mode's E: how the device's animated PNGs are compressed; none where it makes none.
+    virtual ApngDeflate clip_deflate() const { return nullptr; }
+    // The animated PNG of frames `clip`, saved where the device saves pictures, under a name
+    // that takes no file's place. Returns the name, or empty when it failed (said on stderr).
+    virtual std::string save_clip(std::span<const uint8_t> /*apng*/, ClipRange /*clip*/) {
+        return {};
+    }
     // `key` reaches the program's keyboard port as retrace `frame` begins.
     virtual void key_delivered(uint32_t /*frame*/, const DesktopKey& /*key*/) {}
     // UTF-8, set only when it changes.

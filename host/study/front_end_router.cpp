@@ -1,6 +1,8 @@
 // The order of a retrace on every device, the keys the user holds, study mode's hold.
 #include "host/study/front_end_router.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +16,7 @@ FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
       first_shown_frame_(play.stop_at && !play.study ? UINT32_MAX : play.first_shown_frame),
       study_(play.study),
       frame_(std::make_unique<IndexedFrame>()) {
+    facts_.clip_status = clip_status_;
     keys_.reserve(64);
     after_walk_.reserve(64);
     unheard_.reserve(64);
@@ -101,6 +104,40 @@ void FrontEndRouter::show(VirtualPc& pc, uint32_t frame, bool paced) {
 void FrontEndRouter::redraw() {
     device_.redraw(view());
     update_title();
+}
+
+void FrontEndRouter::export_marked_clip() {
+    const std::optional<ClipRange>& clip = study_.controller().requested_clip();
+    const ApngDeflate deflate = device_.clip_deflate();
+    if (!clip) {
+        std::snprintf(clip_status_, sizeof clip_status_, "E: mark A first (M), then B");
+        return;
+    }
+    if (deflate == nullptr || run_so_far_ == nullptr) {
+        std::snprintf(clip_status_, sizeof clip_status_, "no clips here");
+        return;
+    }
+    clip_frame(0, clip->last - clip->first + 1);
+    // The export blocks the held frame for its seconds, its progress drawn as it goes; keys
+    // typed meanwhile wait in the device and are answered after it.
+    const ExportedClip made = export_clip(run_so_far_->repeat(), *clip, deflate, *this);
+    std::string name;
+    if (made.apng.empty()) {
+        print_host_message("cannot make the clip of frames " + std::to_string(clip->first) +
+                           " to " + std::to_string(clip->last) + ": " + made.failure);
+    } else {
+        name = device_.save_clip(made.apng, *clip);
+    }
+    std::snprintf(clip_status_, sizeof clip_status_, "%s%s",
+                  name.empty() ? "clip not saved" : "saved ", name.c_str());
+}
+
+void FrontEndRouter::clip_frame(uint32_t written, uint32_t of) {
+    // Every frame drawn would cost the clip as much as its making: a step of a sixteenth.
+    const uint32_t step = std::max<uint32_t>(of / 16, 1);
+    if (written % step != 0 && written != of) return;
+    std::snprintf(clip_status_, sizeof clip_status_, "making clip: %u of %u frames", written, of);
+    redraw();
 }
 
 StudyView FrontEndRouter::view() {
@@ -214,6 +251,7 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
     if (codes) deliver_in_turn(frame, *codes, routed);
     if (study_.controller().take_palette_request())
         device_.save_palette(frame_->palette, frame_on_screen_);
+    if (study_.controller().take_export_request()) export_marked_clip();
     routed.redraw = routed.redraw || routed.study_took;
     return routed;
 }

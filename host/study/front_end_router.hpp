@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/host_run.hpp"
+#include "host/study/clip_export.hpp"
 #include "host/study/demo_program.hpp"
 #include "host/study/front_end_device.hpp"
 #include "host/study/study_overlay.hpp"
@@ -31,10 +32,11 @@ struct RouterPlay {
     const DemoProgram* demo = nullptr;  // where the sequence stands, for the overlay; or none
 };
 
-class FrontEndRouter : public FrontEnd {
+class FrontEndRouter : public FrontEnd, private ClipProgress {
   public:
     FrontEndRouter(const RouterPlay& play, FrontEndDevice& device);
 
+    void follow(RunSoFar& run) override { run_so_far_ = &run; }
     void start(VirtualPc& pc) override;
     // Seen, shown, held, left: every device in the same order.
     void retrace(VirtualPc& pc, uint32_t frame) override;
@@ -70,11 +72,15 @@ class FrontEndRouter : public FrontEnd {
                  Routed& routed);
     bool study_takes(const DesktopKey& key);
     void redraw();
+    // E: the marked clip made by a run of its own, while the frame on screen waits.
+    void export_marked_clip();
+    void clip_frame(uint32_t written, uint32_t of) override;
     StudyView view();
     void update_title();
 
     FrontEndDevice& device_;
     const DemoProgram* demo_;
+    RunSoFar* run_so_far_ = nullptr;
     std::optional<uint32_t> stop_at_;
     AfterTheEnd after_the_end_;
     uint32_t first_shown_frame_;
@@ -88,6 +94,7 @@ class FrontEndRouter : public FrontEnd {
     std::vector<DesktopKey> waiting_;        // the program's keys, not on the port yet
     std::bitset<kKeyUsages> made_now_;       // keys whose make reached the port this retrace
     StudyTitle title_{};                     // as the device bears it now
+    char clip_status_[64] = "";              // the overlay's line on the clip E makes
     uint32_t frame_on_screen_ = 0;
     uint32_t last_frame_ = 0;
     bool seeing_ = true;  // false while a seek passes frames unseen

@@ -1,7 +1,8 @@
-// The scrub bar: a track across the scrub rectangle's top, ticks at the scenes, the frame marked.
+// The scrub bar: a track, ticks at the scenes and at the clip's marks A and B, the frame marked.
 #include "host/study/scrub_bar.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "driver/scene_table.hpp"
 
@@ -26,6 +27,9 @@ void draw_scrub_bar(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFac
         fill(canvas, x_of(first), y - 2 * s, s, 5 * s, kOverlayWhite);
         first += scene.frames;
     }
+    // The clip's ends, A and B, stand the bar's whole height, beneath the frame shown.
+    for (const std::optional<uint32_t>& mark : {facts.mark, facts.mark_b})
+        if (mark) fill(canvas, x_of(*mark), y - 3 * s, s, 7 * s, kOverlayCyan);
     fill(canvas, x_of(facts.frame) - s, y - 3 * s, 3 * s, 6 * s, kOverlayYellow);
 }
 

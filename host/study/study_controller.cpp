@@ -132,6 +132,13 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         case StudyAction::kMarkA:
             mark_ = from;
             break;
+        case StudyAction::kMarkB:
+            mark_b_ = from;
+            break;
+        case StudyAction::kExportClip:
+            export_requested_ = true;
+            requested_clip_ = marked_clip(from);
+            break;
         case StudyAction::kLeaveStudy:
             studying_ = false;
             paused_ = false;
@@ -140,6 +147,16 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
             break;
     }
     return true;
+}
+
+std::optional<ClipRange> StudyController::marked_clip(uint32_t frame) const {
+    if (!mark_) return std::nullopt;
+    const uint32_t other = mark_b_.value_or(frame);
+    return ClipRange{.first = std::min(*mark_, other), .last = std::max(*mark_, other)};
+}
+
+bool StudyController::take_export_request() {
+    return std::exchange(export_requested_, false);
 }
 
 bool StudyController::take_palette_request() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/core/clip_range.hpp"
 #include "host/study/study_keys.hpp"
 
 namespace retrace {
@@ -35,9 +36,17 @@ class StudyController {
 
     // The frame M marked as A, for comparing frames and choosing clips; it stays through seeks.
     std::optional<uint32_t> mark() const { return mark_; }
+    // The frame B marked, the clip's other end; it stays through seeks as well.
+    std::optional<uint32_t> mark_b() const { return mark_b_; }
+    // The clip E takes standing at `frame`: A to B in either order, or A to `frame` while B is
+    // unset; none while A is unset.
+    std::optional<ClipRange> marked_clip(uint32_t frame) const;
 
     // One-shot requests, cleared by reading.
     bool take_palette_request();
+    // E was pressed; the clip it asked for is requested_clip(), empty when there was none.
+    bool take_export_request();
+    const std::optional<ClipRange>& requested_clip() const { return requested_clip_; }
     // Walk forward from the target to the next frame whose DAC differs.
     bool dac_change_requested() const { return dac_change_requested_; }
     bool take_dac_change_request();
@@ -58,7 +67,10 @@ class StudyController {
     bool palette_requested_ = false;
     bool dac_change_requested_ = false;
     uint32_t target_ = 1;
+    bool export_requested_ = false;
     std::optional<uint32_t> mark_;
+    std::optional<uint32_t> mark_b_;
+    std::optional<ClipRange> requested_clip_;
     uint32_t typed_ = 0;
     uint32_t total_;
 };

@@ -10,7 +10,9 @@
 
 namespace retrace {
 
+inline constexpr HidUsage kHidB = 0x05;
 inline constexpr HidUsage kHidD = 0x07;
+inline constexpr HidUsage kHidE = 0x08;
 inline constexpr HidUsage kHidG = 0x0A;
 inline constexpr HidUsage kHidM = 0x10;
 inline constexpr HidUsage kHidP = 0x13;
@@ -48,6 +50,8 @@ enum class StudyAction {
     kToggleStudy,
     kLeaveStudy,
     kMarkA,
+    kMarkB,
+    kExportClip,
 };
 
 struct StudyKey {
@@ -58,7 +62,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 15> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 17> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -71,6 +75,9 @@ inline constexpr std::array<StudyKey, 15> kStudyKeys = {{
     {kHidG, StudyAction::kGoTo, "G, digits, Enter", "go to that frame"},
     {kHidD, StudyAction::kNextDacChange, "D", "on to the next frame whose DAC differs"},
     {kHidM, StudyAction::kMarkA, "M", "mark the frame on screen as A, kept through seeks"},
+    {kHidB, StudyAction::kMarkB, "B", "mark the frame on screen as B, kept through seeks"},
+    {kHidE, StudyAction::kExportClip, "E",
+     "save A..B (or A..the frame on screen) as an animated PNG"},
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},

@@ -40,7 +40,7 @@ void draw_block(RgbCanvas& canvas, const OverlayRect& rect, int scale, const Tex
 
 void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& facts) {
     const SceneLength& scene = kScenes[static_cast<size_t>(facts.scene)];
-    char frame[32], time[12], scene_frame[48], step[16], polls[32], mark[16], typed[32];
+    char frame[32], time[12], scene_frame[48], step[16], polls[32], mark[16], mark_b[16], typed[32];
     std::snprintf(frame, sizeof frame, "frame %u/%u", facts.frame, facts.total);
     frame_time_text(facts.frame, time);
     std::snprintf(scene_frame, sizeof scene_frame, "%.*s %u/%u",
@@ -49,10 +49,11 @@ void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& 
     std::snprintf(step, sizeof step, "step %u", facts.step);
     std::snprintf(polls, sizeof polls, "polls %llu", static_cast<unsigned long long>(facts.polls));
     if (facts.mark) std::snprintf(mark, sizeof mark, "A %u", *facts.mark);
+    if (facts.mark_b) std::snprintf(mark_b, sizeof mark_b, "B %u", *facts.mark_b);
     if (facts.typed_frame)
         std::snprintf(typed, sizeof typed, "go to frame %u_", *facts.typed_frame);
     // The pieces in reading order; a narrow column breaks between them, never inside one.
-    const std::array<std::string_view, 8> pieces = {
+    const std::array<std::string_view, 9> pieces = {
         frame,
         time,
         facts.paused ? "paused" : "playing",
@@ -61,6 +62,7 @@ void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& 
         facts.video_mode,
         polls,
         facts.mark ? std::string_view(mark) : std::string_view(),
+        facts.mark_b ? std::string_view(mark_b) : std::string_view(),
     };
     TextBlock block;
     const int columns = text_columns(at.facts, at.scale);
@@ -71,12 +73,14 @@ void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& 
         block.length[static_cast<size_t>(line)] = text.size();
         block.lines = std::max(block.lines, line + 1);
     };
-    const int lines = flow_pieces(pieces, columns, 2, keep);
-    // "Go to" stands on a line of its own, where the user looks while typing.
-    if (facts.typed_frame) {
-        const std::string_view typing(typed);
-        flow_pieces(std::span(&typing, 1), columns, 2,
-                    [&](int line, std::string_view text) { keep(lines + line, text); });
+    int lines = flow_pieces(pieces, columns, 2, keep);
+    // "Go to" stands on a line of its own, where the user looks while typing; so does the clip.
+    for (const std::string_view own_line :
+         {facts.typed_frame ? std::string_view(typed) : std::string_view(),
+          std::string_view(facts.clip_status)}) {
+        if (own_line.empty()) continue;
+        lines += flow_pieces(std::span(&own_line, 1), columns, 2,
+                             [&](int line, std::string_view text) { keep(lines + line, text); });
     }
     block.lines = std::min(block.lines, text_lines(at.facts, at.scale));
     draw_block(canvas, at.facts, at.scale, block);

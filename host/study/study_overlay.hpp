@@ -22,6 +22,8 @@ struct OverlayFacts {
     bool paused = true;
     std::optional<uint32_t> typed_frame;  // "go to" being typed
     std::optional<uint32_t> mark;         // the frame marked as A
+    std::optional<uint32_t> mark_b;       // the frame marked as B
+    const char* clip_status = "";         // the clip E makes: its progress, then where it went
     const DacEntries* dac = nullptr;
     const DacEntries* previous_dac =
         nullptr;                           // of the frame before; entries that differ are marked

@@ -93,6 +93,7 @@ void StudySession::note_controls(OverlayFacts& facts, std::optional<uint8_t> poi
                             : std::nullopt;
     facts.pointed_entry = pointed_entry;
     facts.mark = controller_.mark();
+    facts.mark_b = controller_.mark_b();
 }
 
 }  // namespace retrace

@@ -9,6 +9,7 @@
 #include "host/core/shown_value.hpp"
 #include "host/output/interruption.hpp"
 #include "host/output/keys_out_file.hpp"
+#include "host/shots/png_encoder.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/shots/screenshot_folder.hpp"
 
@@ -80,6 +81,21 @@ void WindowDevice::save_palette(const DacEntries& palette, uint32_t frame) {
         std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
     } catch (const HostError& error) {
         print_host_message(error.message);
+    }
+}
+
+ApngDeflate WindowDevice::clip_deflate() const {
+    return zlib_deflate_into;
+}
+
+std::string WindowDevice::save_clip(std::span<const uint8_t> apng, ClipRange clip) {
+    try {
+        const auto path = retrace::save_clip(apng, clip.first, clip.last, screenshot_dir_);
+        std::fprintf(stderr, "retrace: saved %s\n", printable_text(path.string()).c_str());
+        return path.filename().string();
+    } catch (const HostError& error) {
+        print_host_message(error.message);
+        return {};
     }
 }
 

@@ -34,6 +34,8 @@ class WindowDevice : public FrontEndDevice {
     void wait_for_events() override;
     std::optional<uint8_t> pointed_entry() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
+    ApngDeflate clip_deflate() const override;
+    std::string save_clip(std::span<const uint8_t> apng, ClipRange clip) override;
     void set_title(const char* title) override;
     void run_ended(uint32_t frame) override;
     void commit_files() override { frame_times_.commit(); }
