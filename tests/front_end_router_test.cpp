@@ -72,7 +72,7 @@ class ScriptedDevice : public FrontEndDevice {
         holding_ = true;
         closing_ = next_held_ == while_held.size() && at_frame.empty();
     }
-    std::optional<uint8_t> pointed_entry() const override { return std::nullopt; }
+    PointerState pointer() const override { return {}; }
     void save_palette(const DacEntries&, uint32_t) override {}
     void set_title(const char* title) override { titles.emplace_back(title); }
     void key_delivered(uint32_t frame, const DesktopKey& key) override {

@@ -36,6 +36,15 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.pointer.moved = false;
     return moved ? 1 : 0;
   },
+  retrace_pointer_held: function () { return Module.retracePage.pointer.held ? 1 : 0; },
+  retrace_pointer_pressed: function () {
+    var pressed = Module.retracePage.pointer.pressed;
+    Module.retracePage.pointer.pressed = false;
+    return pressed ? 1 : 0;
+  },
+  retrace_scrub_rows: function (top, bottom) {
+    Module.retracePage.scrubRows = { top: top, bottom: bottom };
+  },
   retrace_save_text: function (extension, text) {
     Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
   },

@@ -64,7 +64,8 @@
     draw: function (pixels, width, height, x, y, changedWidth, changedHeight) {
       context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
     },
-    pointer: { x: -1, y: -1, moved: false },
+    pointer: { x: -1, y: -1, moved: false, held: false, pressed: false },
+    scrubRows: { top: -1, bottom: -1 },  // the scrub bar's rows of the canvas, while shown
     // A key for the program or study mode, by its HID usage, as if typed on the canvas.
     type: function (usage, released, shift, repeat) {
       typed.push(usage | (released ? RELEASED : 0) | (shift ? SHIFT : 0) | (repeat ? REPEAT : 0));
@@ -247,15 +248,33 @@
   canvas.addEventListener('keydown', onKey);
   canvas.addEventListener('keyup', onKey);
 
-  // The pointer in the canvas's device pixels, for the DAC entry under it.
+  // The pointer in the canvas's device pixels, a mouse, a pen or a finger alike: the program
+  // asks the overlay what lies under it. A press keeps the pointer until it is let go, so a
+  // drag along the scrub bar may leave the canvas.
   function onPointer(event) {
     var box = canvas.getBoundingClientRect();
     page.pointer.x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
     page.pointer.y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
     page.pointer.moved = true;
+    if (page.keyWaiter) page.keyWaiter();
   }
-  canvas.addEventListener('mousemove', onPointer);
-  canvas.addEventListener('mouseleave', function () {
+  canvas.addEventListener('pointermove', onPointer);
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary || event.button !== 0) return;
+    onPointer(event);
+    page.pointer.held = true;
+    page.pointer.pressed = true;
+    if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+  });
+  function onLetGo(event) {
+    if (!event.isPrimary) return;
+    onPointer(event);
+    page.pointer.held = false;
+  }
+  canvas.addEventListener('pointerup', onLetGo);
+  canvas.addEventListener('pointercancel', onLetGo);
+  canvas.addEventListener('pointerleave', function () {
+    if (page.pointer.held) return;
     page.pointer.x = -1;
     page.pointer.y = -1;
     page.pointer.moved = true;

@@ -1,5 +1,5 @@
 // retrace page: touch instead of keys. Escape and Study controls; in study mode a tap pauses
-// or plays and a swipe steps one frame (two fingers: ten).
+// or plays and a swipe steps one frame (two fingers: ten); on the scrub bar a finger drags.
 (function () {
   'use strict';
 
@@ -22,14 +22,30 @@
   document.getElementById('escape').addEventListener('click', function () { tap(ESCAPE, false); });
   document.getElementById('study').addEventListener('click', function () { tap(F9, false); });
 
+  // Whether a finger at clientY is on the scrub bar, which the program drags by the pointer.
+  function onScrubBar(clientY) {
+    var rows = Module.retracePage.scrubRows;
+    var box = canvas.getBoundingClientRect();
+    var y = (clientY - box.top) * canvas.height / box.height;
+    return y >= rows.top && y < rows.bottom;
+  }
+
   var start = null;
+  var scrubbing = false;  // a finger on the scrub bar: its moves are the program's alone
   canvas.addEventListener('touchstart', function (event) {
     if (!window.retrace.studying) return;
     var touch = event.touches[0];
+    if (onScrubBar(touch.clientY)) {
+      start = null;
+      scrubbing = true;
+      event.preventDefault();
+      return;
+    }
     start = { x: touch.clientX, y: touch.clientY, fingers: event.touches.length };
     event.preventDefault();
   }, { passive: false });
   canvas.addEventListener('touchmove', function (event) {
+    if (scrubbing) event.preventDefault();
     if (start) {
       start.fingers = Math.max(start.fingers, event.touches.length);
       start.endX = event.touches[0].clientX;
@@ -38,6 +54,7 @@
     }
   }, { passive: false });
   canvas.addEventListener('touchend', function (event) {
+    if (event.touches.length === 0) scrubbing = false;
     if (!start || event.touches.length > 0) return;
     var dx = (start.endX === undefined ? start.x : start.endX) - start.x;
     var dy = (start.endY === undefined ? start.y : start.endY) - start.y;

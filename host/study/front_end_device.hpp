@@ -28,7 +28,17 @@ struct DesktopKey {
 struct DeviceEvents {
     bool quit = false;  // the user closed the window
     bool pointer_moved = false;
-    bool needs_redraw = false;  // resized or uncovered: the picture on screen is drawn again
+    bool pointer_pressed = false;  // the primary button went down, though it may be up again
+    bool needs_redraw = false;     // resized or uncovered: the picture on screen is drawn again
+};
+
+// The pointer over the canvas the overlay is drawn on, in that canvas's pixels.
+struct PointerState {
+    int x = -1;  // -1, -1: off the canvas
+    int y = -1;
+    int canvas_width = 0;  // 0 before anything was drawn
+    int canvas_height = 0;
+    bool held = false;  // the primary button, or a finger, is down
 };
 
 // Study mode as the device shows it besides the picture.
@@ -57,8 +67,8 @@ class FrontEndDevice {
     virtual DeviceEvents poll(std::vector<DesktopKey>& keys) = 0;
     // While a frame is held: returns when an event arrives, or soon after.
     virtual void wait_for_events() = 0;
-    // The DAC entry whose overlay swatch lies under the pointer.
-    virtual std::optional<uint8_t> pointed_entry() const = 0;
+    // Where the pointer stands now, on the canvas drawn last.
+    virtual PointerState pointer() const = 0;
     // Study mode's P: the DAC of retrace `frame`, saved where the device saves pictures.
     virtual void save_palette(const DacEntries& palette, uint32_t frame) = 0;
     // Study mode's E: how the device's animated PNGs are compressed; none where it makes none.

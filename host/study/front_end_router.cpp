@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#include "host/study/frame_facts.hpp"
+#include "host/study/scrub_bar.hpp"
+#include "host/study/sequence_tag.hpp"
+
 namespace retrace {
 
 FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
@@ -28,7 +32,23 @@ FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
     }
 }
 
+void FrontEndRouter::keep_record(VirtualPc& pc) {
+    const bool asked = study_.controller().studying();
+    if (asked == recording_) return;
+    // Entering study mode replays from frame 1, so a run that studies records from its start.
+    if (asked && pc.frames() > 0) return;
+    recording_ = asked;
+    if (asked) {
+        record_writes_of(pc, demo_);
+    } else {
+        pc.record_writes(false);
+    }
+}
+
 void FrontEndRouter::start(VirtualPc& pc) {
+    pc_ = &pc;
+    recording_ = false;
+    keep_record(pc);
     if (std::exchange(started_, true)) {
         // A seek starts the machine again: the program runs once more, every frame it reaches
         // can be shown, and its DOS screen is not shown again.
@@ -49,6 +69,7 @@ void FrontEndRouter::stop_if_asked(VirtualPc& pc, uint32_t frame) {
 
 void FrontEndRouter::retrace(VirtualPc& pc, uint32_t frame) {
     if (!ended_) last_frame_ = frame;
+    keep_record(pc);
     seeing_ = study_.seen(pc, frame);
     if (!seeing_) return;
     stop_if_asked(pc, frame);
@@ -143,7 +164,12 @@ void FrontEndRouter::clip_frame(uint32_t written, uint32_t of) {
 StudyView FrontEndRouter::view() {
     const StudyController& controller = study_.controller();
     // The label follows the keys at once: the frame a key is handled on shows what it did.
-    study_.note_controls(facts_, device_.pointed_entry());
+    study_.note_controls(facts_);
+    const bool on = controller.studying();
+    facts_.pointed_entry = std::nullopt;
+    facts_.pointed_pixel = std::nullopt;
+    if (on && pointed_.kind == PointerTarget::Kind::kSwatch) facts_.pointed_entry = pointed_.entry;
+    if (on) facts_.pointed_pixel = pointed_pixel();
     return {.overlay = controller.overlay_shown() ? &facts_ : nullptr,
             .studying = controller.studying(),
             .paused = controller.paused()};
@@ -179,6 +205,33 @@ void FrontEndRouter::hold_for_good() {
         if (events.quit) throw RunClosed{};
         if (events.needs_redraw) redraw();
     }
+}
+
+std::optional<PixelOrigin> FrontEndRouter::pointed_pixel() const {
+    if (!recording_ || !pc_ || pointed_.kind != PointerTarget::Kind::kPicture) return std::nullopt;
+    return pixel_origin(*pc_, *frame_, pointed_.x, pointed_.y);
+}
+
+void FrontEndRouter::follow_pointer(const DeviceEvents& events) {
+    StudyController& controller = study_.controller();
+    const PointerState pointer = device_.pointer();
+    if (!controller.studying()) {
+        pointed_ = {};
+        scrubbing_ = false;
+        return;
+    }
+    pointed_ = pointer_target(pointer, controller.overlay_shown(), controller.total(),
+                              frame_->width, frame_->height);
+    const bool on_bar = pointed_.kind == PointerTarget::Kind::kScrubBar;
+    if (events.pointer_pressed) scrubbing_ = on_bar;
+    // A drag keeps the bar however far the pointer strays from it; only the latest point is
+    // sought, so a fast drag costs one seek per poll, not one per move.
+    if (scrubbing_ && (events.pointer_pressed || events.pointer_moved)) {
+        const ScrubBar bar =
+            scrub_bar_of(pointer.canvas_width, pointer.canvas_height, controller.total());
+        controller.go_to_frame(bar.frame_at(pointer.x));
+    }
+    if (!pointer.held) scrubbing_ = false;
 }
 
 bool FrontEndRouter::study_takes(const DesktopKey& key) {
@@ -220,6 +273,7 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
     after_walk_.clear();
     const DeviceEvents events = device_.poll(keys_);
     if (events.quit) throw RunClosed{};
+    follow_pointer(events);
     Routed routed{.redraw = events.pointer_moved || events.needs_redraw};
     for (size_t next = 0; next < keys_.size(); ++next) {
         const DesktopKey& key = keys_[next];
@@ -252,6 +306,11 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
     if (study_.controller().take_palette_request())
         device_.save_palette(frame_->palette, frame_on_screen_);
     if (study_.controller().take_export_request()) export_marked_clip();
+    if (study_.controller().take_write_request()) {
+        // Bytes the DOS prompt left, before frame 1, are shown first at frame 1.
+        if (const auto origin = pointed_pixel())
+            study_.controller().go_to_frame(std::max<uint32_t>(origin->written_at, 1));
+    }
     routed.redraw = routed.redraw || routed.study_took;
     return routed;
 }

@@ -11,6 +11,7 @@
 #include "host/study/clip_export.hpp"
 #include "host/study/demo_program.hpp"
 #include "host/study/front_end_device.hpp"
+#include "host/study/pointer_target.hpp"
 #include "host/study/study_overlay.hpp"
 #include "host/study/study_session.hpp"
 #include "platform/scan_out.hpp"
@@ -71,6 +72,12 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     void deliver(uint32_t frame, const DesktopKey& key, std::vector<uint8_t>& codes,
                  Routed& routed);
     bool study_takes(const DesktopKey& key);
+    // While studying: the scrub bar follows a press and a drag; the pointer's target is noted.
+    void follow_pointer(const DeviceEvents& events);
+    // Where the picture's pixel under the pointer came from, while the record is kept.
+    std::optional<PixelOrigin> pointed_pixel() const;
+    // The record of writes is kept while a study asks for it, from the start of a run.
+    void keep_record(VirtualPc& pc);
     void redraw();
     // E: the marked clip made by a run of its own, while the frame on screen waits.
     void export_marked_clip();
@@ -95,6 +102,10 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     std::bitset<kKeyUsages> made_now_;       // keys whose make reached the port this retrace
     StudyTitle title_{};                     // as the device bears it now
     char clip_status_[64] = "";              // the overlay's line on the clip E makes
+    VirtualPc* pc_ = nullptr;                // the machine of the run in progress
+    PointerTarget pointed_{};
+    bool scrubbing_ = false;  // a press on the scrub bar, held: the frame follows the pointer
+    bool recording_ = false;  // the machine keeps the record of writes from its start
     uint32_t frame_on_screen_ = 0;
     uint32_t last_frame_ = 0;
     bool seeing_ = true;  // false while a seek passes frames unseen

@@ -22,10 +22,7 @@ uint16_t tag_of_recorded() {
 
 // The record stays for the host to read after the run; only the tag goes with the run.
 struct Recorded {
-    Recorded(VirtualPc& pc, const DemoProgram& demo) : pc_(pc) {
-        recorded = &demo;
-        pc.record_writes(true, tag_of_recorded);
-    }
+    Recorded(VirtualPc& pc, const DemoProgram& demo) : pc_(pc) { record_writes_of(pc, &demo); }
     ~Recorded() {
         pc_.set_write_tag(nullptr);
         recorded = nullptr;
@@ -37,6 +34,11 @@ struct Recorded {
 };
 
 }  // namespace
+
+void record_writes_of(VirtualPc& pc, const DemoProgram* demo) {
+    recorded = demo;
+    pc.record_writes(true, demo ? tag_of_recorded : nullptr);
+}
 
 ProgramEntry recording_writes(DemoProgram& demo) {
     return [&demo, run = demo.entry()](VirtualPc& pc) {

@@ -13,6 +13,10 @@ namespace retrace {
 // starts read frame 0. One such run at a time.
 ProgramEntry recording_writes(DemoProgram& demo);
 
+// From now on `pc` records every write as recording_writes does, tagged from `demo` (untagged
+// without one); for a front end that turns the record on as a run of its own starts.
+void record_writes_of(VirtualPc& pc, const DemoProgram* demo);
+
 // The scene and step a stamp's tag names.
 SequencePosition position_of_tag(uint16_t tag);
 

@@ -139,6 +139,9 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
             export_requested_ = true;
             requested_clip_ = marked_clip(from);
             break;
+        case StudyAction::kGoToWrite:
+            write_requested_ = true;
+            break;
         case StudyAction::kLeaveStudy:
             studying_ = false;
             paused_ = false;
@@ -161,6 +164,10 @@ bool StudyController::take_export_request() {
 
 bool StudyController::take_palette_request() {
     return std::exchange(palette_requested_, false);
+}
+
+bool StudyController::take_write_request() {
+    return std::exchange(write_requested_, false);
 }
 
 bool StudyController::take_dac_change_request() {

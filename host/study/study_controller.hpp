@@ -42,11 +42,16 @@ class StudyController {
     // unset; none while A is unset.
     std::optional<ClipRange> marked_clip(uint32_t frame) const;
 
+    // While paused, the pointer on the scrub bar, W: frame `frame` is shown next, exactly.
+    void go_to_frame(uint32_t frame) { go_to(frame); }
+
     // One-shot requests, cleared by reading.
     bool take_palette_request();
     // E was pressed; the clip it asked for is requested_clip(), empty when there was none.
     bool take_export_request();
     const std::optional<ClipRange>& requested_clip() const { return requested_clip_; }
+    // W: the frame that last wrote the pixel under the pointer, which the front end knows.
+    bool take_write_request();
     // Walk forward from the target to the next frame whose DAC differs.
     bool dac_change_requested() const { return dac_change_requested_; }
     bool take_dac_change_request();
@@ -65,6 +70,7 @@ class StudyController {
     bool overlay_ = true;
     bool typing_ = false;
     bool palette_requested_ = false;
+    bool write_requested_ = false;
     bool dac_change_requested_ = false;
     uint32_t target_ = 1;
     bool export_requested_ = false;

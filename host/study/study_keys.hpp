@@ -16,6 +16,7 @@ inline constexpr HidUsage kHidE = 0x08;
 inline constexpr HidUsage kHidG = 0x0A;
 inline constexpr HidUsage kHidM = 0x10;
 inline constexpr HidUsage kHidP = 0x13;
+inline constexpr HidUsage kHidW = 0x1A;
 inline constexpr HidUsage kHid1 = 0x1E;  // 1 to 9 follow, then 0
 inline constexpr HidUsage kHid0 = 0x27;
 inline constexpr HidUsage kHidEnter = 0x28;
@@ -52,6 +53,7 @@ enum class StudyAction {
     kMarkA,
     kMarkB,
     kExportClip,
+    kGoToWrite,
 };
 
 struct StudyKey {
@@ -62,7 +64,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 17> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 18> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -74,6 +76,7 @@ inline constexpr std::array<StudyKey, 17> kStudyKeys = {{
     {kHidHome, StudyAction::kFirstFrame, "Home", "frame 1"},
     {kHidG, StudyAction::kGoTo, "G, digits, Enter", "go to that frame"},
     {kHidD, StudyAction::kNextDacChange, "D", "on to the next frame whose DAC differs"},
+    {kHidW, StudyAction::kGoToWrite, "W", "the frame that last wrote the pixel under the pointer"},
     {kHidM, StudyAction::kMarkA, "M", "mark the frame on screen as A, kept through seeks"},
     {kHidB, StudyAction::kMarkB, "B", "mark the frame on screen as B, kept through seeks"},
     {kHidE, StudyAction::kExportClip, "E",

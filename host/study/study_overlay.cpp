@@ -9,6 +9,7 @@
 #include "driver/scene_table.hpp"
 #include "host/study/canvas_drawing.hpp"
 #include "host/study/overlay_text.hpp"
+#include "host/study/pixel_report.hpp"
 #include "host/study/scrub_bar.hpp"
 #include "platform/adapter_timing.hpp"
 
@@ -151,6 +152,7 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     draw_facts(canvas, at, facts);
     if (facts.dac) draw_swatches(canvas, at, facts);
     draw_scrub_bar(canvas, at, facts);
+    if (facts.pointed_pixel) draw_pixel_report(canvas, at.report, at.scale, *facts.pointed_pixel);
 }
 
 uint32_t frame_in_scene(const OverlayFacts& facts) {

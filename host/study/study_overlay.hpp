@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "driver/scene_table.hpp"
 #include "host/study/canvas_drawing.hpp"
+#include "host/study/frame_facts.hpp"
 #include "host/study/overlay_layout.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
@@ -29,6 +31,8 @@ struct OverlayFacts {
         nullptr;                           // of the frame before; entries that differ are marked
     std::optional<uint8_t> pointed_entry;  // the swatch under the mouse pointer
     ScreenKind screen = ScreenKind::kGraphics;
+    std::span<const uint8_t> dac_changes;      // by frame: 1 where the DAC changed, as far as seen
+    std::optional<PixelOrigin> pointed_pixel;  // the picture's pixel under the pointer
 };
 
 // "chained 320x200", "unchained 320x200", "text 80x50" or "text 80x25".

@@ -3,15 +3,21 @@
 
 #include <limits>
 
+#include "driver/scene_table.hpp"
 #include "host/core/host_run.hpp"
 
 namespace retrace {
+
+// Room for a whole run's frames, so that no frame of one allocates.
+StudySession::StudySession(bool study)
+    : controller_(study), dac_changes_(kFramesOfWholeRun + 1, 0) {}
 
 bool StudySession::seen(const VirtualPc& pc, uint32_t frame) {
     last_frame_ = frame;
     // Frame 1 has no frame before it, so nothing counts as changed.
     previous_dac_ = frame <= 1 ? pc.dac().entries() : dac_;
     dac_ = pc.dac().entries();
+    if (frame < dac_changes_.size()) dac_changes_[frame] = dac_ != previous_dac_;
     if (walking_to_dac_change_) {
         if (dac_ == walk_from_) return false;
         walking_to_dac_change_ = false;
@@ -84,14 +90,14 @@ void StudySession::note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t
     facts.polls = pc.keyboard().reads();
     facts.dac = &dac_;
     facts.previous_dac = &previous_dac_;
+    facts.dac_changes = dac_changes_;
 }
 
-void StudySession::note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const {
+void StudySession::note_controls(OverlayFacts& facts) const {
     facts.paused = controller_.paused();
     facts.typed_frame = controller_.typing_frame()
                             ? std::optional<uint32_t>(controller_.typed_frame())
                             : std::nullopt;
-    facts.pointed_entry = pointed_entry;
     facts.mark = controller_.mark();
     facts.mark_b = controller_.mark_b();
 }

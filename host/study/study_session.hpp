@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/study/demo_program.hpp"
 #include "host/study/study_controller.hpp"
@@ -13,7 +14,7 @@ namespace retrace {
 
 class StudySession {
   public:
-    explicit StudySession(bool study) : controller_(study) {}
+    explicit StudySession(bool study);
 
     StudyController& controller() { return controller_; }
     const StudyController& controller() const { return controller_; }
@@ -39,7 +40,7 @@ class StudySession {
     // of the keys as they stand now.
     void note_frame(OverlayFacts& facts, const VirtualPc& pc, uint32_t frame,
                     SequencePosition position) const;
-    void note_controls(OverlayFacts& facts, std::optional<uint8_t> pointed_entry) const;
+    void note_controls(OverlayFacts& facts) const;
 
   private:
     // D was pressed and the run stands at its target: the walk begins from there.
@@ -54,6 +55,7 @@ class StudySession {
     DacEntries walk_from_{};
     DacEntries dac_{};
     DacEntries previous_dac_{};
+    std::vector<uint8_t> dac_changes_;  // by frame, as far as any run has seen
 };
 
 }  // namespace retrace

@@ -7,6 +7,7 @@
 #include "host/core/scan_codes.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/study/palette_file.hpp"
+#include "host/study/scrub_bar.hpp"
 #include "host/study/study_keys.hpp"
 #include "host/web/page_imports.hpp"
 #include "platform/dac.hpp"
@@ -97,6 +98,8 @@ void PageDevice::draw(const StudyView& view) {
     // frame and the picture F12 saves never see it.
     overlay_drawn_ = view.overlay != nullptr;
     if (view.overlay) {
+        const ScrubBar bar = scrub_bar_of(width, height, view.overlay->total);
+        retrace_scrub_rows(bar.area.y, bar.area.bottom());
         draw_overlay(*view.overlay, RgbCanvas{.pixels = canvas_,
                                               .width = width,
                                               .height = height,
@@ -106,6 +109,7 @@ void PageDevice::draw(const StudyView& view) {
                                               .blue_shift = 16,
                                               .opaque = kOpaque});
     }
+    if (!view.overlay) retrace_scrub_rows(-1, -1);
     if (!written.empty()) {
         retrace_draw(canvas_.data(), width, height, written.left, written.top,
                      written.right - written.left, written.bottom - written.top);
@@ -121,7 +125,10 @@ DeviceEvents PageDevice::poll(std::vector<DesktopKey>& keys) {
                         .shift = (key & kShift) != 0,
                         .repeat = (key & kRepeat) != 0});
     }
-    return {.quit = false, .pointer_moved = retrace_pointer_moved() != 0, .needs_redraw = false};
+    return {.quit = false,
+            .pointer_moved = retrace_pointer_moved() != 0,
+            .pointer_pressed = retrace_pointer_pressed() != 0,
+            .needs_redraw = false};
 }
 
 void PageDevice::wait_for_events() {
@@ -129,11 +136,12 @@ void PageDevice::wait_for_events() {
     retrace_wait_for_animation_frame(1);
 }
 
-std::optional<uint8_t> PageDevice::pointed_entry() const {
-    const int x = retrace_pointer_x();
-    const int y = retrace_pointer_y();
-    if (x < 0 || y < 0) return std::nullopt;
-    return swatch_at(x, y, canvas_width_, canvas_height_);
+PointerState PageDevice::pointer() const {
+    return {.x = retrace_pointer_x(),
+            .y = retrace_pointer_y(),
+            .canvas_width = canvas_width_,
+            .canvas_height = canvas_height_,
+            .held = retrace_pointer_held() != 0};
 }
 
 void PageDevice::save_palette(const DacEntries& palette, uint32_t frame) {

@@ -36,7 +36,7 @@ class PageDevice : public FrontEndDevice {
     void resumed() override;
     DeviceEvents poll(std::vector<DesktopKey>& keys) override;
     void wait_for_events() override;
-    std::optional<uint8_t> pointed_entry() const override;
+    PointerState pointer() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
     void key_delivered(uint32_t frame, const DesktopKey& key) override;
     void set_title(const char* title) override;

@@ -24,11 +24,17 @@ void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t
 int retrace_next_key();
 // A key (encoded as retrace_next_key gives it) reaches the program as retrace `frame` begins.
 void retrace_key_delivered(uint32_t frame, int key);
-// The mouse pointer over the canvas in device pixels, -1 when it is elsewhere; whether it
-// moved since the last call.
+// The pointer (a mouse, a pen or a finger) over the canvas in device pixels, -1 when it is
+// elsewhere; whether it moved since the last call; whether its primary button or the finger
+// is down now, and whether it went down since the last call.
 int retrace_pointer_x();
 int retrace_pointer_y();
 int retrace_pointer_moved();
+int retrace_pointer_held();
+int retrace_pointer_pressed();
+// The rows of the canvas the scrub bar takes, [top, bottom); -1, -1 while it is not shown. A
+// finger pressed there drags the bar instead of tapping or swiping.
+void retrace_scrub_rows(int top, int bottom);
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
 // An RGB888 picture to offer as a PNG download.

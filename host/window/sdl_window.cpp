@@ -200,10 +200,24 @@ bool SdlWindow::next_event(RetraceWindowEvent& out) {
                 out.modifiers = modifiers_of(event.key.keysym.mod);
                 return true;
             case SDL_MOUSEMOTION:
+                buttons_ = event.motion.state;
                 out.type = kRetraceEventPointer;
                 out.x = event.motion.x;
                 out.y = event.motion.y;
-                out.buttons = event.motion.state;
+                out.buttons = buttons_;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Kept here: a press and release queued together must each carry their own state.
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    buttons_ |= SDL_BUTTON(event.button.button);
+                } else {
+                    buttons_ &= ~SDL_BUTTON(event.button.button);
+                }
+                out.type = kRetraceEventPointer;
+                out.x = event.button.x;
+                out.y = event.button.y;
+                out.buttons = buttons_;
                 return true;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) {

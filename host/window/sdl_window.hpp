@@ -33,6 +33,7 @@ class SdlWindow {
     SDL_Window* window_;
     FullscreenSwitch fullscreen_;
     WindowPlacement placement_;  // as it opened
+    uint32_t buttons_ = 0;       // the mouse buttons held, as the events so far tell
     bool locked_ = false;
 };
 

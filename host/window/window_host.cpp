@@ -48,6 +48,7 @@ DeviceEvents WindowDevice::poll(std::vector<DesktopKey>& keys) {
         save_picture_on_screen();
     return {.quit = input.quit,
             .pointer_moved = input.pointer_moved,
+            .pointer_pressed = input.pointer_pressed,
             .needs_redraw = input.window_changed};
 }
 
@@ -55,8 +56,8 @@ void WindowDevice::wait_for_events() {
     window_.wait_for_event(10);
 }
 
-std::optional<uint8_t> WindowDevice::pointed_entry() const {
-    return window_.pointed_swatch();
+PointerState WindowDevice::pointer() const {
+    return window_.pointer();
 }
 
 void WindowDevice::set_title(const char* title) {

@@ -32,7 +32,7 @@ class WindowDevice : public FrontEndDevice {
     void redraw(const StudyView& view) override;
     DeviceEvents poll(std::vector<DesktopKey>& keys) override;
     void wait_for_events() override;
-    std::optional<uint8_t> pointed_entry() const override;
+    PointerState pointer() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
     ApngDeflate clip_deflate() const override;
     std::string save_clip(std::span<const uint8_t> apng, ClipRange clip) override;

@@ -13,7 +13,7 @@ extern "C" {
 
 // Raised whenever a struct or a function below changes: the program and the module are built
 // together and refuse each other otherwise.
-#define RETRACE_WINDOW_DEVICE_VERSION 5u
+#define RETRACE_WINDOW_DEVICE_VERSION 6u
 
 struct RetraceWindowSettings {
     int scale;  // 0: the largest that fits the display; too large: the largest that fits
@@ -66,7 +66,8 @@ struct RetraceRect {
 enum RetraceWindowEventType {
     kRetraceEventKey = 1,  // usage, released, repeat, modifiers
     kRetraceEventQuit,     // the close button or the desktop's request
-    kRetraceEventPointer,  // x, y (-1, -1 when it left the window), buttons
+    kRetraceEventPointer,  // moved, or a button went down or up: x, y (-1, -1 when it left the
+                           // window), buttons
     kRetraceEventExposed,  // shown, resized or uncovered: the whole window is drawn again
 };
 
@@ -82,7 +83,7 @@ struct RetraceWindowEvent {
     uint32_t modifiers;
     int x;
     int y;
-    uint32_t buttons;  // bit n: mouse button n + 1 held
+    uint32_t buttons;  // bit n: mouse button n + 1 held, after this event
 };
 
 // Why a window could not be opened, one line.

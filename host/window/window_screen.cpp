@@ -156,11 +156,6 @@ WrittenArea WindowScreen::present(const IndexedFrame& frame, bool always,
     return updated;
 }
 
-std::optional<uint8_t> WindowScreen::pointed_swatch() const {
-    if (pointer_x_ < 0 || width_ == 0) return std::nullopt;
-    return swatch_at(pointer_x_, pointer_y_, width_, height_);
-}
-
 void WindowScreen::handle_key(const RetraceWindowEvent& event, WindowInput& input,
                               std::vector<DesktopKey>& keys) {
     const HidUsage key = event.usage;
@@ -204,11 +199,15 @@ WindowInput WindowScreen::pump(std::vector<DesktopKey>& keys) {
                 needs_redraw_ = true;
                 input.window_changed = true;
                 break;
-            case kRetraceEventPointer:
+            case kRetraceEventPointer: {
+                const bool held = (event.buttons & 1u) != 0;  // the left button
+                if (held && !pointer_held_) input.pointer_pressed = true;
+                pointer_held_ = held;
                 pointer_x_ = event.x;
                 pointer_y_ = event.y;
                 input.pointer_moved = true;
                 break;
+            }
             default:
                 break;
         }

@@ -4,7 +4,6 @@
 
 #include <bitset>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "host/study/front_end_device.hpp"
@@ -27,7 +26,8 @@ struct WindowInput {
     bool quit = false;
     int screenshots = 0;  // F12 presses, each one file
     bool pointer_moved = false;
-    bool window_changed = false;  // shown, resized or uncovered: draw it again
+    bool pointer_pressed = false;  // the left button went down
+    bool window_changed = false;   // shown, resized or uncovered: draw it again
 };
 
 // The DAC as pixels of `surface`, by the same 6-to-8-bit rule as the shots and the video.
@@ -54,8 +54,10 @@ class WindowScreen {
     void set_title(const char* title) { device_.set_title(window_, title); }
     // Waits up to `milliseconds` for a desktop event.
     void wait_for_event(int milliseconds) { device_.wait_for_event(window_, milliseconds); }
-    // The DAC entry whose overlay swatch is under the mouse pointer.
-    std::optional<uint8_t> pointed_swatch() const;
+    // The mouse pointer on the surface drawn last.
+    PointerState pointer() const {
+        return {pointer_x_, pointer_y_, width_, height_, pointer_held_};
+    }
 
   private:
     void handle_key(const RetraceWindowEvent& event, WindowInput& input,
@@ -76,6 +78,7 @@ class WindowScreen {
     std::bitset<kKeyUsages> held_by_window_;  // F12 and Alt+Enter, their repeats and release
     int pointer_x_ = -1;
     int pointer_y_ = -1;
+    bool pointer_held_ = false;
     int width_ = 0;  // of the surface drawn last
     int height_ = 0;
 };
