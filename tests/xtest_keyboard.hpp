@@ -1,4 +1,5 @@
-// Real key events for window tests: the X server's test extension, loaded at run time.
+// Real key and pointer events for window tests: the X server's test extension, loaded at run
+// time.
 #pragma once
 
 #include <dlfcn.h>
@@ -23,7 +24,10 @@ class XTestKeyboard {
         flush_ = reinterpret_cast<Flush>(dlsym(x11_, "XFlush"));
         keycode_ = reinterpret_cast<KeysymToKeycode>(dlsym(x11_, "XKeysymToKeycode"));
         fake_ = reinterpret_cast<FakeKeyEvent>(dlsym(xtst_, "XTestFakeKeyEvent"));
-        if (open_ && close_ && flush_ && keycode_ && fake_) display_ = open_(display.c_str());
+        motion_ = reinterpret_cast<FakeMotionEvent>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<FakeButtonEvent>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        if (open_ && close_ && flush_ && keycode_ && fake_ && motion_ && button_)
+            display_ = open_(display.c_str());
     }
     ~XTestKeyboard() {
         if (display_) close_(display_);
@@ -131,6 +135,18 @@ class XTestKeyboard {
         flush_(display_);
         return sent;
     }
+    // The mouse pointer to (x, y) of the screen.
+    void move_pointer(int x, int y) {
+        motion_(display_, -1, x, y, 0);
+        flush_(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // The left button down or up where the pointer stands.
+    void left_button(bool press) {
+        button_(display_, 1, press ? 1 : 0, 0);
+        flush_(display_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
     void type(const std::string& text) {
         for (const char c : text)
             tap(static_cast<unsigned char>(c));
@@ -148,6 +164,8 @@ class XTestKeyboard {
     using Flush = int (*)(void*);
     using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
     using FakeKeyEvent = int (*)(void*, unsigned, int, unsigned long);
+    using FakeMotionEvent = int (*)(void*, int, int, int, unsigned long);
+    using FakeButtonEvent = int (*)(void*, unsigned, int, unsigned long);
 
     void send(unsigned long keysym, bool press) {
         fake_(display_, keycode_(display_, keysym), press ? 1 : 0, 0);
@@ -162,6 +180,8 @@ class XTestKeyboard {
     Flush flush_ = nullptr;
     KeysymToKeycode keycode_ = nullptr;
     FakeKeyEvent fake_ = nullptr;
+    FakeMotionEvent motion_ = nullptr;
+    FakeButtonEvent button_ = nullptr;
 };
 
 }  // namespace retrace::testing
