@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/core/clip_time.hpp"
 #include "host/core/frame_crc.hpp"
-#include "platform/adapter_timing.hpp"
 
 namespace retrace {
 namespace {
@@ -39,8 +39,7 @@ void put16(std::vector<uint8_t>& out, uint32_t value) {
 }  // namespace
 
 uint32_t apng_start_milliseconds(uint32_t index) {
-    const uint64_t numerator = uint64_t{index} * kFrameTicks * kMillisecondsPerSecond;
-    return static_cast<uint32_t>((2 * numerator + kTicksPerSecond) / (2 * kTicksPerSecond));
+    return static_cast<uint32_t>(clip_frame_start(index, kMillisecondsPerSecond));
 }
 
 ApngWriter::ApngWriter(int width, int height, ApngDeflate deflate, ApngSink& sink)

@@ -14,10 +14,10 @@ namespace retrace {
 inline constexpr int kApngWidth = 640;
 inline constexpr int kApngHeight = 480;
 
-// When frame `index` of a clip (counted from 0) starts, in whole milliseconds: its exact time
-// index × 1796/125875 s, rounded. Delays are differences of these, so no frame drifts from
-// its time by more than half a millisecond, and players that count whole milliseconds show
-// every frame on time.
+// When frame `index` of a clip (counted from 0) starts, in whole milliseconds: the clips' one
+// rule of frame times (clip_time.hpp). Delays are differences of these, so no frame drifts
+// from its time by more than half a millisecond, and players that count whole milliseconds
+// show every frame on time.
 uint32_t apng_start_milliseconds(uint32_t index);
 
 // Where the file's bytes go, in order; the frame count in its head is written last, in place.
