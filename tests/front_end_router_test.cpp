@@ -49,6 +49,7 @@ class ScriptedDevice : public FrontEndDevice {
     std::vector<Shown> shown;
     std::vector<std::string> titles;
     std::vector<std::pair<uint32_t, DesktopKey>> delivered;
+    std::vector<std::pair<ClipRange, RunSettings>> recordings;
 
     void present(const IndexedFrame&, uint32_t frame, const StudyView& view, bool) override {
         on_screen_ = frame;
@@ -74,6 +75,9 @@ class ScriptedDevice : public FrontEndDevice {
     }
     PointerState pointer() const override { return {}; }
     void save_palette(const DacEntries&, uint32_t) override {}
+    void record_clip(ClipRange clip, const RunSettings& repeat) override {
+        recordings.emplace_back(clip, repeat);
+    }
     void set_title(const char* title) override { titles.emplace_back(title); }
     void key_delivered(uint32_t frame, const DesktopKey& key) override {
         delivered.emplace_back(frame, key);
@@ -345,6 +349,28 @@ TEST(FrontEndRouter, PlayingOnFromTheLastFrameEndsAsAStraightRunDoes) {
         EXPECT_TRUE(staying.at_frame.empty()) << "every key was read";
         EXPECT_LE(staying.shown.back().frame, kLast + 5) << "the key ended it";
     }
+}
+
+// R hands the device the clip and the settings that make this run again, its time and its
+// keys; the program never sees the R.
+TEST(FrontEndRouter, StudysRecordingKeyHandsTheDeviceTheClipAndTheRunAgain) {
+    ScriptedDevice device;
+    device.while_held = typed({kHidR, kHidPeriod, kHidM, kHidPeriod, kHidPeriod, kHidR});
+    KeySchedule keys;
+    keys.add({.frame = 900, .scan_code = 0x01});
+    run_routed(device, true, keys);
+    ASSERT_EQ(device.recordings.size(), 2u);
+    EXPECT_FALSE(device.recordings[0].first.limited()) << "nothing marked: the whole run";
+    EXPECT_EQ(device.recordings[1].first.first, 2u);
+    EXPECT_EQ(device.recordings[1].first.last, 4u);
+    for (const auto& [clip, repeat] : device.recordings) {
+        ASSERT_TRUE(repeat.pinned_time);
+        EXPECT_EQ(repeat.pinned_time->hour, kTime.hour);
+        EXPECT_EQ(repeat.pinned_time->hundredths, kTime.hundredths);
+        ASSERT_EQ(repeat.keys.events().size(), 1u);
+        EXPECT_EQ(repeat.keys.events()[0].frame, 900u);
+    }
+    EXPECT_TRUE(device.delivered.empty());
 }
 
 TEST(FrontEndRouter, TwoWalksAtTheLastFrameStopThereOnce) {

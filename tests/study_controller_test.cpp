@@ -174,6 +174,34 @@ TEST(StudyController, BothMarksStayThroughSeeksAndOutsideStudyAreThePrograms) {
     EXPECT_EQ(study.mark_b(), kTitle1);
 }
 
+// R asks once for the clip E would take, or for the whole run while A is unset; outside study
+// mode R is the program's.
+TEST(StudyController, RecordingTakesTheMarkedClipOrTheWholeRun) {
+    StudyController study(true);
+    EXPECT_FALSE(study.take_recording_request());
+    EXPECT_TRUE(study.key_down(kHidR, false, 1));
+    const std::optional<ClipRange> whole = study.take_recording_request();
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->limited()) << "nothing marked: the run's own start and end";
+    EXPECT_FALSE(study.take_recording_request()) << "one press, one recording";
+    for (const HidUsage key : {kHidPeriod, kHidPeriod, kHidPeriod, kHidPeriod, kHidM, kHidComma,
+                               kHidComma, kHidComma, kHidR})
+        EXPECT_TRUE(study.key_down(key, false, 1)) << key;
+    const std::optional<ClipRange> marked = study.take_recording_request();
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->first, 2u);
+    EXPECT_EQ(marked->last, 5u);
+    for (const HidUsage key : {kHidPageDown, kHidB, kHidHome, kHidR})
+        EXPECT_TRUE(study.key_down(key, false, 1)) << key;
+    const std::optional<ClipRange> to_b = study.take_recording_request();
+    ASSERT_TRUE(to_b);
+    EXPECT_EQ(to_b->first, 5u);
+    EXPECT_EQ(to_b->last, kTitle1);
+    EXPECT_TRUE(study.key_down(kHidF9, false, 40));
+    EXPECT_FALSE(study.key_down(kHidR, false, 50));
+    EXPECT_FALSE(study.take_recording_request());
+}
+
 TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
     StudyController study(true);
     study.key_down(kHidG, false, 1);

@@ -9,6 +9,7 @@
 
 #include "host/core/apng_writer.hpp"
 #include "host/core/clip_range.hpp"
+#include "host/core/host_run.hpp"
 #include "host/core/scan_codes.hpp"
 #include "host/study/study_overlay.hpp"
 #include "platform/dac.hpp"
@@ -30,6 +31,7 @@ struct DeviceEvents {
     bool pointer_moved = false;
     bool pointer_pressed = false;  // the primary button went down, though it may be up again
     bool needs_redraw = false;     // resized or uncovered: the picture on screen is drawn again
+    bool record_run = false;       // the device's own record control: the whole run as a video
 };
 
 // The pointer over the canvas the overlay is drawn on, in that canvas's pixels.
@@ -78,6 +80,10 @@ class FrontEndDevice {
     virtual std::string save_clip(std::span<const uint8_t> /*apng*/, ClipRange /*clip*/) {
         return {};
     }
+    // Study mode's R, or the record control: frames `clip` as a video, made by a run of its own
+    // with `repeat`, the settings that make this run again. The page does; the window leaves
+    // videos to --record.
+    virtual void record_clip(ClipRange /*clip*/, const RunSettings& /*repeat*/) {}
     // `key` reaches the program's keyboard port as retrace `frame` begins.
     virtual void key_delivered(uint32_t /*frame*/, const DesktopKey& /*key*/) {}
     // UTF-8, set only when it changes.

@@ -153,6 +153,10 @@ void FrontEndRouter::export_marked_clip() {
                   name.empty() ? "clip not saved" : "saved ", name.c_str());
 }
 
+void FrontEndRouter::record(ClipRange clip) {
+    if (run_so_far_ != nullptr) device_.record_clip(clip, run_so_far_->repeat());
+}
+
 void FrontEndRouter::clip_frame(uint32_t written, uint32_t of) {
     // Every frame drawn would cost the clip as much as its making: a step of a sixteenth.
     const uint32_t step = std::max<uint32_t>(of / 16, 1);
@@ -204,6 +208,7 @@ void FrontEndRouter::hold_for_good() {
         const DeviceEvents events = device_.poll(keys_);
         if (events.quit) throw RunClosed{};
         if (events.needs_redraw) redraw();
+        if (events.record_run) record({});
     }
 }
 
@@ -275,6 +280,7 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
     if (events.quit) throw RunClosed{};
     follow_pointer(events);
     Routed routed{.redraw = events.pointer_moved || events.needs_redraw};
+    if (events.record_run) record({});
     for (size_t next = 0; next < keys_.size(); ++next) {
         const DesktopKey& key = keys_[next];
         const bool known = key.usage < held_by_study_.size();
@@ -311,6 +317,8 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
         if (const auto origin = pointed_pixel())
             study_.controller().go_to_frame(std::max<uint32_t>(origin->written_at, 1));
     }
+    if (const std::optional<ClipRange> clip = study_.controller().take_recording_request())
+        record(*clip);
     routed.redraw = routed.redraw || routed.study_took;
     return routed;
 }

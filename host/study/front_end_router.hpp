@@ -82,6 +82,8 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     // E: the marked clip made by a run of its own, while the frame on screen waits.
     void export_marked_clip();
     void clip_frame(uint32_t written, uint32_t of) override;
+    // R or the device's control: the device records `clip` by a run of its own.
+    void record(ClipRange clip);
     StudyView view();
     void update_title();
 

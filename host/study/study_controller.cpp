@@ -142,6 +142,9 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         case StudyAction::kGoToWrite:
             write_requested_ = true;
             break;
+        case StudyAction::kRecord:
+            recording_requested_ = marked_clip(from).value_or(ClipRange{});
+            break;
         case StudyAction::kLeaveStudy:
             studying_ = false;
             paused_ = false;
@@ -156,6 +159,10 @@ std::optional<ClipRange> StudyController::marked_clip(uint32_t frame) const {
     if (!mark_) return std::nullopt;
     const uint32_t other = mark_b_.value_or(frame);
     return ClipRange{.first = std::min(*mark_, other), .last = std::max(*mark_, other)};
+}
+
+std::optional<ClipRange> StudyController::take_recording_request() {
+    return std::exchange(recording_requested_, std::nullopt);
 }
 
 bool StudyController::take_export_request() {

@@ -52,6 +52,9 @@ class StudyController {
     const std::optional<ClipRange>& requested_clip() const { return requested_clip_; }
     // W: the frame that last wrote the pixel under the pointer, which the front end knows.
     bool take_write_request();
+    // R: the frames to record as a video, the marked clip, or the whole run (the run's own
+    // start and end) while A is unset.
+    std::optional<ClipRange> take_recording_request();
     // Walk forward from the target to the next frame whose DAC differs.
     bool dac_change_requested() const { return dac_change_requested_; }
     bool take_dac_change_request();
@@ -77,6 +80,7 @@ class StudyController {
     std::optional<uint32_t> mark_;
     std::optional<uint32_t> mark_b_;
     std::optional<ClipRange> requested_clip_;
+    std::optional<ClipRange> recording_requested_;
     uint32_t typed_ = 0;
     uint32_t total_;
 };

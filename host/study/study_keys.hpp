@@ -16,6 +16,7 @@ inline constexpr HidUsage kHidE = 0x08;
 inline constexpr HidUsage kHidG = 0x0A;
 inline constexpr HidUsage kHidM = 0x10;
 inline constexpr HidUsage kHidP = 0x13;
+inline constexpr HidUsage kHidR = 0x15;
 inline constexpr HidUsage kHidW = 0x1A;
 inline constexpr HidUsage kHid1 = 0x1E;  // 1 to 9 follow, then 0
 inline constexpr HidUsage kHid0 = 0x27;
@@ -54,6 +55,7 @@ enum class StudyAction {
     kMarkB,
     kExportClip,
     kGoToWrite,
+    kRecord,
 };
 
 struct StudyKey {
@@ -64,7 +66,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 18> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 19> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -81,6 +83,7 @@ inline constexpr std::array<StudyKey, 18> kStudyKeys = {{
     {kHidB, StudyAction::kMarkB, "B", "mark the frame on screen as B, kept through seeks"},
     {kHidE, StudyAction::kExportClip, "E",
      "save A..B (or A..the frame on screen) as an animated PNG"},
+    {kHidR, StudyAction::kRecord, "R", "in the page: record A..B, or the whole run, as a video"},
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},
