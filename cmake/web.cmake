@@ -27,8 +27,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html ${WEB_SHELL} @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_POSTER})
 set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js
-
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_record.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_single.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
     -sASYNCIFY -sASYNCIFY_IMPORTS=['retrace_wait_for_animation_frame']
@@ -39,6 +39,7 @@ set(WEB_PAGE_LINK_OPTIONS
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_record.js"
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 
 # Beside the page: its icons, drawn from the emblem, and the title picture for link previews.
@@ -53,17 +54,59 @@ add_custom_command(
     VERBATIM)
 add_custom_target(retrace_page_pictures ALL DEPENDS ${WEB_ICONS} ${WEB_SITE_DIR}/preview.png)
 
-# The page, its .js and .wasm beside it; and the same in one file that also opens from disk.
+# The page, its .js and .wasm beside it; and the same in one file that also opens from disk,
+# which says so first: it has no recorder beside it.
 foreach(variant index retrace-single)
     string(REPLACE "-" "_" target retrace_page_${variant})
     add_executable(${target} host/web/page_main.cpp host/web/page_front_end.cpp)
     target_link_libraries(${target} PRIVATE retrace_host_core retrace_web_sharp_scaler)
-    target_link_options(${target} PRIVATE ${WEB_PAGE_LINK_OPTIONS})
+    set(options ${WEB_PAGE_LINK_OPTIONS})
+    if(variant STREQUAL "retrace-single")
+        list(PREPEND options -sSINGLE_FILE "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_single.js")
+    endif()
+    target_link_options(${target} PRIVATE ${options})
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${variant} SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
         LINK_DEPENDS "${WEB_PAGE_FILES}")
 endforeach()
-target_link_options(retrace_page_retrace_single PRIVATE -sSINGLE_FILE)
+
+# The page's recorder: the run again on the virtual clock in a worker, each picture suspending
+# it until the encoder takes the next, so frames never pile up.
+add_executable(retrace_recorder host/web/record_main.cpp host/web/page_recording.cpp
+               host/record/repeat_filter.cpp)
+target_link_libraries(retrace_recorder PRIVATE retrace_host_core)
+target_link_options(retrace_recorder PRIVATE
+    -sASYNCIFY "-sASYNCIFY_IMPORTS=['retrace_record_start','retrace_record_frame']"
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=worker
+    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/library_record.js)
+set_target_properties(retrace_recorder PROPERTIES
+    OUTPUT_NAME retrace-recorder SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR}
+    LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/library_record.js)
+
+# The worker around it, and the muxer it writes with, from the npm registry at the version the
+# lock names, its licence beside it.
+set(WEB_NPM_DIR ${CMAKE_CURRENT_BINARY_DIR}/npm)
+set(WEB_MUXER ${WEB_NPM_DIR}/node_modules/mediabunny)
+add_custom_command(
+    OUTPUT ${WEB_SITE_DIR}/mediabunny.js ${WEB_SITE_DIR}/mediabunny-LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_NPM_DIR} ${WEB_SITE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/package.json
+            ${CMAKE_CURRENT_SOURCE_DIR}/web/package-lock.json ${WEB_NPM_DIR}
+    COMMAND npm ci --prefix ${WEB_NPM_DIR} --no-audit --no-fund
+    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MUXER}/dist/bundles/mediabunny.min.cjs
+            ${WEB_SITE_DIR}/mediabunny.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MUXER}/LICENSE ${WEB_SITE_DIR}/mediabunny-LICENSE.txt
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/package.json ${CMAKE_CURRENT_SOURCE_DIR}/web/package-lock.json
+    COMMENT "Fetching the recorder's muxer with npm ci"
+    VERBATIM)
+add_custom_command(
+    OUTPUT ${WEB_SITE_DIR}/retrace-record-worker.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/record_worker.js
+            ${WEB_SITE_DIR}/retrace-record-worker.js
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/record_worker.js
+    VERBATIM)
+add_custom_target(retrace_recorder_site ALL DEPENDS ${WEB_SITE_DIR}/mediabunny.js
+    ${WEB_SITE_DIR}/mediabunny-LICENSE.txt ${WEB_SITE_DIR}/retrace-record-worker.js)
 
 # The Node program: the virtual clock, as the native --headless run.
 set(WEB_NODE_LINK_OPTIONS -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)

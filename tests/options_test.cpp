@@ -220,6 +220,21 @@ TEST(OptionsTest, EachProgramTakesItsPartOfTheOneListAlike) {
 }
 
 // Scene names are taken in any case by every program, and kept as the scene table spells them.
+// A time of day written out is read back as the same time, so a run can be started again with it.
+TEST(OptionsTest, TimeTextIsWhatTimeReads) {
+    for (const DosTime time :
+         {DosTime{0, 0, 0, 0}, DosTime{9, 5, 30, 25}, DosTime{23, 59, 59, 99}}) {
+        const std::string text = time_text(time);
+        DosTime read{1, 1, 1, 1};
+        ASSERT_TRUE(parse_time(text, read)) << text;
+        EXPECT_EQ(read.hour, time.hour) << text;
+        EXPECT_EQ(read.minute, time.minute) << text;
+        EXPECT_EQ(read.second, time.second) << text;
+        EXPECT_EQ(read.hundredths, time.hundredths) << text;
+    }
+    EXPECT_EQ(time_text(DosTime{9, 5, 30, 25}), "09:05:30.25");
+}
+
 TEST(OptionsTest, SceneNamesAreTakenInAnyCase) {
     for (const char* name : {"fire", "Fire", "FIRE", "fIrE"}) {
         const OptionsResult result = parse({"--start-at", name});

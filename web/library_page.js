@@ -56,8 +56,16 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.pictureWanted = false;
     return wanted ? 1 : 0;
   },
+  retrace_wants_recording: function () {
+    var wanted = Module.retracePage.recordingWanted;
+    Module.retracePage.recordingWanted = false;
+    return wanted ? 1 : 0;
+  },
   retrace_save_picture: function (rgb, width, height) {
     Module.retracePage.savePicture(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+  },
+  retrace_record_clip: function (first, last, time, keys) {
+    Module.retraceRecorder.record(first, last, UTF8ToString(time), UTF8ToString(keys));
   },
   retrace_status: function (frame, drawn, dropped, ended) {
     Module.retracePage.status(frame, drawn, dropped, ended !== 0);

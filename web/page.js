@@ -54,6 +54,7 @@
     canvas: canvas,
     wasHidden: false,
     pictureWanted: false,
+    recordingWanted: false,
     native: null,
     showNative: function (pixels, width, height, frame) {
       page.native = { pixels: pixels, width: width, height: height, frame: frame };
@@ -124,14 +125,17 @@
     Module.retraceHelp.situation(state.studying ? 'studying' : state.ended ? 'ended' : 'playing');
   }
 
-  // Pictures and palettes are numbered in one series, as the window's folder numbers them.
+  // Pictures, palettes and videos are numbered in one series, as the window's folder numbers
+  // them; returns the name offered.
   function offer(blob, extension) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'retrace-' + String(++pictures).padStart(4, '0') + extension;
     link.click();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    return link.download;
   }
+  page.offer = offer;
   Module.retracePage = page;
 
   // The fewest device pixels that make a whole number of CSS pixels: 1 at ratio 1, 2 at 2, 3 at

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -211,6 +212,14 @@ bool parse_time(std::string_view text, DosTime& time) {
            parse_two_digits(text.substr(3, 2), 59, time.minute) &&
            parse_two_digits(text.substr(6, 2), 59, time.second) &&
            parse_two_digits(text.substr(9, 2), 99, time.hundredths);
+}
+
+std::string time_text(const DosTime& time) {
+    // Each field is under 100 (parse_time allows no more), so each takes two digits.
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", time.hour % 100u, time.minute % 100u,
+                  time.second % 100u, time.hundredths % 100u);
+    return text;
 }
 
 std::string version_text() {

@@ -71,6 +71,8 @@ OptionsResult parse_page_parameters(const std::vector<std::string>& parameters);
 // The value of --time (HH:MM:SS.hh), for front ends that take it other than from a command
 // line (--key's is parse_key_event). False when `text` is not one.
 bool parse_time(std::string_view text, DosTime& time);
+// `time` as --time takes it, HH:MM:SS.hh, for a run started again with the same time of day.
+std::string time_text(const DosTime& time);
 
 // --help of `program`, grouped and within 80 columns.
 std::string usage_text(OptionProgram program = kNativeProgram);

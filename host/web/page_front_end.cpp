@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "host/core/key_text.hpp"
+#include "host/core/options.hpp"
 #include "host/core/scan_codes.hpp"
+#include "host/core/time_of_day.hpp"
 #include "host/shots/screenshot.hpp"
 #include "host/study/palette_file.hpp"
 #include "host/study/scrub_bar.hpp"
@@ -128,7 +131,8 @@ DeviceEvents PageDevice::poll(std::vector<DesktopKey>& keys) {
     return {.quit = false,
             .pointer_moved = retrace_pointer_moved() != 0,
             .pointer_pressed = retrace_pointer_pressed() != 0,
-            .needs_redraw = false};
+            .needs_redraw = false,
+            .record_run = retrace_wants_recording() != 0};
 }
 
 void PageDevice::wait_for_events() {
@@ -146,6 +150,11 @@ PointerState PageDevice::pointer() const {
 
 void PageDevice::save_palette(const DacEntries& palette, uint32_t frame) {
     retrace_save_text(".gpl", gimp_palette_text(palette, frame).c_str());
+}
+
+void PageDevice::record_clip(ClipRange clip, const RunSettings& repeat) {
+    retrace_record_clip(clip.first, clip.last, time_text(time_of_day(repeat.pinned_time)).c_str(),
+                        key_lines(repeat.keys).c_str());
 }
 
 void PageDevice::key_delivered(uint32_t frame, const DesktopKey& key) {

@@ -38,6 +38,7 @@ class PageDevice : public FrontEndDevice {
     void wait_for_events() override;
     PointerState pointer() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
+    void record_clip(ClipRange clip, const RunSettings& repeat) override;
     void key_delivered(uint32_t frame, const DesktopKey& key) override;
     void set_title(const char* title) override;
     void run_ended(uint32_t frame) override;

@@ -37,11 +37,17 @@ int retrace_pointer_pressed();
 void retrace_scrub_rows(int top, int bottom);
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
+// Whether the user asked for a recording of the whole run since the last call.
+int retrace_wants_recording();
 // An RGB888 picture to offer as a PNG download.
 void retrace_save_picture(const uint8_t* rgb, int width, int height);
 // A text file to offer as a download, numbered with the pictures, its name ending in
 // `extension`.
 void retrace_save_text(const char* extension, const char* text);
+// Study mode's R or the record control: frames `first` to `last` (0: the run's own start or
+// end) of a run at the time of day `time` (HH:MM:SS.hh) with the key timeline `keys` (one
+// FRAME:CODE line each), which make this run again, recorded as a video in a worker.
+void retrace_record_clip(uint32_t first, uint32_t last, const char* time, const char* keys);
 // Retrace `frame` is on screen (or the program ended after it); `drawn` frames so far, and
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);
