@@ -31,7 +31,9 @@ set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page_single.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
-    -sASYNCIFY -sASYNCIFY_IMPORTS=['retrace_wait_for_animation_frame']
+    # The clip's deflate suspends inside a second run, twice as deep as a frame's wait.
+    -sASYNCIFY -sASYNCIFY_IMPORTS=['retrace_wait_for_animation_frame','retrace_deflate']
+    -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
     --shell-file ${WEB_SHELL}
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js"

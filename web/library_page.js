@@ -48,6 +48,23 @@ mergeInto(LibraryManager.library, {
   retrace_save_text: function (extension, text) {
     Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
   },
+  retrace_deflate: function (bytes, size) {
+    var input = HEAPU8.slice(bytes, bytes + size);
+    return Asyncify.handleSleep(function (wakeUp) {
+      var stream = new Blob([input]).stream().pipeThrough(new CompressionStream('deflate'));
+      new Response(stream).arrayBuffer().then(function (buffer) {
+        Module.retracePage.deflated = new Uint8Array(buffer);
+        wakeUp(buffer.byteLength);
+      }, function () { wakeUp(-1); });
+    });
+  },
+  retrace_take_deflated: function (out) {
+    HEAPU8.set(Module.retracePage.deflated, out);
+    Module.retracePage.deflated = null;
+  },
+  retrace_save_clip: function (apng, size, first, last) {
+    Module.retracePage.saveClip(HEAPU8.slice(apng, apng + size), first, last);
+  },
   retrace_study: function (studying, paused, overlay) {
     Module.retracePage.study(studying !== 0, paused !== 0, overlay !== 0);
   },

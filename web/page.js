@@ -105,6 +105,13 @@
     saveText: function (extension, text) {
       offer(new Blob([text], { type: 'text/plain' }), extension);
     },
+    deflated: null,  // the browser's last zlib stream, waiting for the program to take it
+    // Study mode's E: the clip, named after its frames as the window names it.
+    saveClip: function (apng, first, last) {
+      var frame = function (n) { return 'f' + String(n).padStart(5, '0'); };
+      download(new Blob([apng], { type: 'image/apng' }),
+               'retrace-' + frame(first) + '-' + frame(last) + '.apng');
+    },
     savePicture: function (rgb, width, height) {
       var picture = document.createElement('canvas');
       picture.width = width;
@@ -128,9 +135,13 @@
   // Pictures, palettes and videos are numbered in one series, as the window's folder numbers
   // them; returns the name offered.
   function offer(blob, extension) {
+    return download(blob, 'retrace-' + String(++pictures).padStart(4, '0') + extension);
+  }
+  // Offers `blob` as a download named `name`; returns the name.
+  function download(blob, name) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = 'retrace-' + String(++pictures).padStart(4, '0') + extension;
+    link.download = name;
     link.click();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     return link.download;

@@ -9,6 +9,7 @@
 #include "host/core/scan_codes.hpp"
 #include "host/core/time_of_day.hpp"
 #include "host/shots/screenshot.hpp"
+#include "host/study/frame_file_name.hpp"
 #include "host/study/palette_file.hpp"
 #include "host/study/scrub_bar.hpp"
 #include "host/study/study_keys.hpp"
@@ -28,6 +29,16 @@ uint32_t canvas_pixel(const DacEntries& palette, size_t index) {
     return kOpaque | uint32_t{expand_six_bits(palette[index * 3 + 2])} << 16 |
            uint32_t{expand_six_bits(palette[index * 3 + 1])} << 8 |
            expand_six_bits(palette[index * 3]);
+}
+
+// The page has no zlib: the browser's deflate makes the same kind of stream, a level of its own.
+bool browser_deflate(const uint8_t* bytes, size_t size, int /*level*/, std::vector<uint8_t>& out) {
+    const int length = retrace_deflate(bytes, size);
+    if (length < 0) return false;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(length));
+    retrace_take_deflated(out.data() + at);
+    return true;
 }
 
 }  // namespace
@@ -155,6 +166,15 @@ void PageDevice::save_palette(const DacEntries& palette, uint32_t frame) {
 void PageDevice::record_clip(ClipRange clip, const RunSettings& repeat) {
     retrace_record_clip(clip.first, clip.last, time_text(time_of_day(repeat.pinned_time)).c_str(),
                         key_lines(repeat.keys).c_str());
+}
+
+ApngDeflate PageDevice::clip_deflate() const {
+    return browser_deflate;
+}
+
+std::string PageDevice::save_clip(std::span<const uint8_t> apng, ClipRange clip) {
+    retrace_save_clip(apng.data(), apng.size(), clip.first, clip.last);
+    return clip_file_name(clip.first, clip.last, 1);
 }
 
 void PageDevice::key_delivered(uint32_t frame, const DesktopKey& key) {

@@ -39,6 +39,8 @@ class PageDevice : public FrontEndDevice {
     PointerState pointer() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
     void record_clip(ClipRange clip, const RunSettings& repeat) override;
+    ApngDeflate clip_deflate() const override;
+    std::string save_clip(std::span<const uint8_t> apng, ClipRange clip) override;
     void key_delivered(uint32_t frame, const DesktopKey& key) override;
     void set_title(const char* title) override;
     void run_ended(uint32_t frame) override;

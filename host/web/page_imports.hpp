@@ -1,6 +1,7 @@
 // What the page's C++ asks of its JavaScript side (web/library_page.js).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -41,6 +42,13 @@ int retrace_wants_picture();
 int retrace_wants_recording();
 // An RGB888 picture to offer as a PNG download.
 void retrace_save_picture(const uint8_t* rgb, int width, int height);
+// Compresses `size` bytes into one zlib stream with the browser's CompressionStream, suspending
+// the program until it is done; returns the stream's length, or -1 when it failed. The stream
+// is then copied to `out` by retrace_take_deflated.
+int retrace_deflate(const uint8_t* bytes, size_t size);
+void retrace_take_deflated(uint8_t* out);
+// An animated PNG of frames `first` to `last` to offer as a download, named after them.
+void retrace_save_clip(const uint8_t* apng, size_t size, uint32_t first, uint32_t last);
 // A text file to offer as a download, numbered with the pictures, its name ending in
 // `extension`.
 void retrace_save_text(const char* extension, const char* text);
