@@ -38,6 +38,7 @@ struct Shown {
     Scene scene = Scene::kOpening;
     uint16_t step = 0;
     uint32_t in_scene = 0;
+    int runs_ended = 0;  // before it was shown
 };
 
 // A user at a device: keys handed over on the first poll after a frame is shown, and keys
@@ -50,6 +51,7 @@ class ScriptedDevice : public FrontEndDevice {
     std::vector<std::string> titles;
     std::vector<std::pair<uint32_t, DesktopKey>> delivered;
     std::vector<std::pair<ClipRange, RunSettings>> recordings;
+    int runs_ended = 0;  // the first run's end, then each replay's that reached the end again
 
     void present(const IndexedFrame&, uint32_t frame, const StudyView& view, bool) override {
         on_screen_ = frame;
@@ -82,6 +84,7 @@ class ScriptedDevice : public FrontEndDevice {
     void key_delivered(uint32_t frame, const DesktopKey& key) override {
         delivered.emplace_back(frame, key);
     }
+    void run_ended(uint32_t) override { ++runs_ended; }
 
   private:
     void record(const StudyView& view, bool redraw) {
@@ -89,7 +92,8 @@ class ScriptedDevice : public FrontEndDevice {
                     .redraw = redraw,
                     .studying = view.studying,
                     .paused = view.paused,
-                    .overlay = view.overlay != nullptr};
+                    .overlay = view.overlay != nullptr,
+                    .runs_ended = runs_ended};
         if (view.overlay) {
             entry.scene = view.overlay->scene;
             entry.step = view.overlay->step;
@@ -371,6 +375,38 @@ TEST(FrontEndRouter, StudysRecordingKeyHandsTheDeviceTheClipAndTheRunAgain) {
         EXPECT_EQ(repeat.keys.events()[0].frame, 900u);
     }
     EXPECT_TRUE(device.delivered.empty());
+}
+
+// A pause on the DOS screen after the end holds it at the next retrace, with no run replayed
+// for it (a replay would never reach that frame, end, and replay again to the last one); back
+// from there is the run's last frame.
+TEST(FrontEndRouter, APauseAfterTheEndHoldsTheDosScreenWithoutAReplay) {
+    constexpr uint32_t kLast = kFramesOfWholeRun;
+    const struct {
+        const char* name;
+        std::vector<std::pair<uint32_t, HidUsage>> keys;
+    } cases[] = {
+        {"Space", {{kLast + 3, kHidSpace}}},
+        {"F9 out and in again", {{kLast + 3, kHidF9}, {kLast + 5, kHidF9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDevice device;
+        device.while_held = go_to(kLast);
+        device.while_held.push_back(together({down(kHidSpace)}));  // on past the end
+        for (const auto& [frame, usage] : c.keys)
+            device.at_frame[frame] = together({down(usage)});
+        device.while_held.push_back(together({down(kHidComma)}));
+        run_routed(device, true, {}, AfterTheEnd::kStay);
+        const auto held =
+            std::find_if(device.shown.begin(), device.shown.end(),
+                         [](const Shown& entry) { return entry.paused && entry.frame > kLast; });
+        ASSERT_NE(held, device.shown.end()) << "the DOS screen held";
+        EXPECT_EQ(held->frame, c.keys.back().first + 1) << "at the next retrace";
+        EXPECT_EQ(held->runs_ended, 1) << "no run replayed to the end";
+        EXPECT_EQ(last_held(device), kLast) << "back from the DOS screen";
+        EXPECT_TRUE(device.at_frame.empty());
+    }
 }
 
 TEST(FrontEndRouter, TwoWalksAtTheLastFrameStopThereOnce) {

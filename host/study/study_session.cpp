@@ -25,6 +25,11 @@ bool StudySession::seen(const VirtualPc& pc, uint32_t frame) {
         unseen_until_ = frame;
     }
     if (walk_asked_at(frame)) begin_walk(frame);
+    // A pause on the DOS screen after the end (Space, F9) holds it where it stands: it is no
+    // frame of the run to go back to, and a replay to it would never arrive.
+    if (run_last_frame_ != 0 && frame > run_last_frame_ && controller_.paused() &&
+        controller_.target() > run_last_frame_ && !controller_.dac_change_requested())
+        controller_.settle_at(frame);
     // Past the end of the run the only way to an earlier target is back.
     if (controller_.paused() && controller_.target() < frame) leave(frame);
     return frame >= unseen_until_;
