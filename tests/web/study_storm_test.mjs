@@ -1,5 +1,5 @@
 // A fixed-seed storm of study keys on the canvas: the page keeps answering, a frame advances
-// after Space and F12 downloads every 50 keys, and no page error is raised.
+// after Space and F12 downloads every 50 keys, and no page error is raised; after the end too.
 import assert from 'node:assert/strict';
 import { launchChromium } from './headless_chromium.mjs';
 import { TIME, checks, openPage, serveSite, testArguments } from './page_site.mjs';
@@ -25,7 +25,9 @@ const LAST_FRAME = 4558;
 const TAPS = ['Space', 'Period', 'Comma', 'ArrowRight', 'ArrowLeft', 'PageUp', 'PageDown', 'Home',
               'KeyD', 'KeyP', 'Tab', 'F9'];
 
-await check('a storm of study keys leaves the page answering', async () => {
+// A page in study mode with the canvas focused, its downloads counted in window.downloads and
+// its errors collected.
+async function openStudyPage() {
   const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 640, 480, 1);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -35,6 +37,11 @@ await check('a storm of study keys leaves the page answering', async () => {
   });
   await page.waitForFunction(() => window.retrace && window.retrace.shown >= 1, { timeout: 30000 });
   await page.focus('#screen');
+  return { page, errors };
+}
+
+await check('a storm of study keys leaves the page answering', async () => {
+  const { page, errors } = await openStudyPage();
   const next = random(20261225);
   const pick = (list) => list[Math.floor(next() * list.length)];
   for (let keys = 0, checked = 0; keys < 300;) {
@@ -76,6 +83,34 @@ await check('a storm of study keys leaves the page answering', async () => {
   }
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => window.retrace.error), '');
+  await page.close();
+});
+
+// On the DOS screen after the end, F9 out of study mode and in again holds that screen, and F9,
+// F12 and Home each answer within the 5 s a user waits: no whole run is replayed for the pause.
+await check('after the end F9, F12 and Home are answered at once', async () => {
+  const { page, errors } = await openStudyPage();
+  const answered = (test, arg) => page.waitForFunction(test, { timeout: 5000 }, arg);
+  for (let round = 0; round < 3; ++round) {
+    await page.keyboard.press('KeyG');
+    for (const digit of String(LAST_FRAME - 2)) await page.keyboard.press(`Digit${digit}`);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((f) => window.retrace.shown === f, { timeout: 30000 }, LAST_FRAME - 2);
+    await page.keyboard.press('Space');
+    await page.waitForFunction((f) => window.retrace.shown > f + 2, { timeout: 30000 }, LAST_FRAME);
+    await page.keyboard.press('F9');
+    await answered(() => !window.retrace.studying);
+    // Paused on the DOS screen it shows, not on a frame of the run replayed to.
+    await page.keyboard.press('F9');
+    await answered((f) => window.retrace.studying && window.retrace.paused && window.retrace.shown > f,
+                   LAST_FRAME);
+    const downloads = await page.evaluate(() => window.downloads.length);
+    await page.keyboard.press('F12');
+    await answered((d) => window.downloads.length > d, downloads);
+    await page.keyboard.press('Home');
+    await answered(() => window.retrace.shown === 1 && window.retrace.paused);
+  }
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
