@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dac_changes.hpp"
 #include "driver/scene_table.hpp"
 #include "host/study/study_keys.hpp"
 
@@ -174,29 +175,8 @@ DesktopKey shifted(HidUsage usage) {
     return {.usage = usage, .shift = true};
 }
 
-// The frames of a straight run whose DAC differs from the frame before.
-std::vector<uint32_t> dac_changes() {
-    class Changes : public FrameOutput {
-      public:
-        void capture(const VirtualPc& pc, uint32_t frame) override {
-            if (frame > 1 && pc.dac().entries() != last_) frames.push_back(frame);
-            last_ = pc.dac().entries();
-        }
-        std::vector<uint32_t> frames;
-
-      private:
-        DacEntries last_{};
-    } changes;
-    FrameOutput* outputs[] = {&changes};
-    RunSettings settings;
-    settings.pinned_time = kTime;
-    DemoProgram demo;
-    run_headless(settings, demo.entry(), outputs);
-    return changes.frames;
-}
-
 uint32_t next_dac_change(uint32_t from) {
-    const std::vector<uint32_t> changes = dac_changes();
+    const std::vector<uint32_t> changes = testing::dac_changes(kTime);
     return *std::upper_bound(changes.begin(), changes.end(), from);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dac_changes.hpp"
 #include "host/study/frame_inspector.hpp"
 #include "host/study/front_end_router.hpp"
 #include "host/study/scrub_bar.hpp"
@@ -167,26 +168,10 @@ TEST(StudyPointer, TheBarTicksEveryFrameWhoseDacChangedAmongTheFramesSeen) {
     device.gestures = {keys(go_to(kFramesOfWholeRun)), keys({kHidHome})};
     study(device);
     ASSERT_FALSE(device.drawn.empty());
-    // The frames a straight run changes the DAC at, found by a plain headless run.
-    class Changes : public FrameOutput {
-      public:
-        void capture(const VirtualPc& pc, uint32_t frame) override {
-            if (frame > 1 && pc.dac().entries() != last_) frames.push_back(frame);
-            last_ = pc.dac().entries();
-        }
-        std::vector<uint32_t> frames;
-
-      private:
-        DacEntries last_{};
-    } changes;
-    FrameOutput* outputs[] = {&changes};
-    RunSettings settings;
-    settings.pinned_time = kTime;
-    DemoProgram demo;
-    run_headless(settings, demo.entry(), outputs);
-    ASSERT_FALSE(changes.frames.empty());
+    const std::vector<uint32_t> changes = testing::dac_changes(kTime);
+    ASSERT_FALSE(changes.empty());
     EXPECT_EQ(device.drawn.back().frame, 1u);
-    EXPECT_EQ(device.drawn.back().ticks, changes.frames) << "kept after seeking back to frame 1";
+    EXPECT_EQ(device.drawn.back().ticks, changes) << "kept after seeking back to frame 1";
     EXPECT_TRUE(device.drawn.front().ticks.empty()) << "nothing known before frame 2 is seen";
 }
 
