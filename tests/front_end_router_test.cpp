@@ -12,7 +12,10 @@
 
 #include "dac_changes.hpp"
 #include "driver/scene_table.hpp"
+#include "host/study/difference_view.hpp"
 #include "host/study/study_keys.hpp"
+#include "png_reader.hpp"
+#include "run_retrace.hpp"
 
 namespace retrace {
 namespace {
@@ -40,6 +43,9 @@ struct Shown {
     uint16_t step = 0;
     uint32_t in_scene = 0;
     int runs_ended = 0;  // before it was shown
+    ViewKind view = ViewKind::kPicture;
+    std::optional<uint32_t> marked_frame;  // frame A, when X shows the differences from it
+    FrameDifference difference;
 };
 
 // A user at a device: keys handed over on the first poll after a frame is shown, and keys
@@ -94,11 +100,18 @@ class ScriptedDevice : public FrontEndDevice {
                     .studying = view.studying,
                     .paused = view.paused,
                     .overlay = view.overlay != nullptr,
-                    .runs_ended = runs_ended};
+                    .runs_ended = runs_ended,
+                    .view = view.screen ? view.screen->kind : ViewKind::kPicture,
+                    .marked_frame = std::nullopt,
+                    .difference = {}};
         if (view.overlay) {
             entry.scene = view.overlay->scene;
             entry.step = view.overlay->step;
             entry.in_scene = frame_in_scene(*view.overlay);
+        }
+        if (view.screen && view.screen->difference && view.screen->marked) {
+            entry.marked_frame = view.screen->marked_frame;
+            entry.difference = difference_between(*view.screen->marked, *view.screen->picture);
         }
         shown.push_back(entry);
     }
@@ -422,6 +435,51 @@ TEST(FrontEndRouter, AWalkStartsFromTheTargetAndTheKeysAfterItWaitForIt) {
         run_routed(device, true);
         EXPECT_EQ(last_held(device), keys.lands_on);
     }
+}
+
+TEST(FrontEndRouter, XCountsThePixelsThatDifferFromFrameAAsTheirShotsDo) {
+    constexpr uint32_t kA = 3300;  // the fire
+    constexpr uint32_t kB = 3600;  // the credits: another picture and another DAC
+    testing::TempDir shots;
+    ASSERT_EQ(testing::run_retrace({"--headless", "--time", "09:05:30.25", "--shot", "3300,3600",
+                                    "--shot-dir", shots.path().string()})
+                  .exit_code,
+              0);
+    testing::DecodedPng a, b;
+    ASSERT_TRUE(testing::decode_png((shots.path() / "frame-03300.png").string(), a));
+    ASSERT_TRUE(testing::decode_png((shots.path() / "frame-03600.png").string(), b));
+    uint32_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    size_t entries = 0;
+    for (size_t i = 0; i < 256; ++i)
+        entries += a.palette[i] != b.palette[i];
+    ASSERT_GT(differing, 0u);
+    ASSERT_GT(entries, 0u);
+
+    // A is marked, then the run goes back past it (a replay from frame 1) and on to B.
+    ScriptedDevice device;
+    for (const auto& keys : {go_to(kA), typed({kHidM}), go_to(10), go_to(kB), typed({kHidX})})
+        device.while_held.insert(device.while_held.end(), keys.begin(), keys.end());
+    run_routed(device, true);
+    ASSERT_FALSE(device.shown.empty());
+    const Shown& last = device.shown.back();
+    EXPECT_EQ(last.frame, kB);
+    ASSERT_EQ(last.marked_frame, kA);
+    EXPECT_EQ(last.difference.pixels, differing);
+    EXPECT_EQ(last.difference.entries.size(), entries);
+}
+
+TEST(FrontEndRouter, VShowsTheViewsInTurnAndTheDeviceIsToldWhichOne) {
+    ScriptedDevice device;
+    device.while_held = typed({kHidV, kHidV, kHidV});
+    run_routed(device, true);
+    std::vector<ViewKind> views;
+    for (const Shown& entry : device.shown)
+        if (entry.redraw && (views.empty() || views.back() != entry.view))
+            views.push_back(entry.view);
+    EXPECT_EQ(views, (std::vector<ViewKind>{ViewKind::kVideoMemory, ViewKind::kDemoState,
+                                            ViewKind::kPicture}));
 }
 
 }  // namespace

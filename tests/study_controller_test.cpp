@@ -202,6 +202,37 @@ TEST(StudyController, RecordingTakesTheMarkedClipOrTheWholeRun) {
     EXPECT_FALSE(study.take_recording_request());
 }
 
+TEST(StudyController, VGoesThroughTheViewsAndXTogglesTheDifferencesOverThem) {
+    const struct {
+        std::vector<HidUsage> keys;
+        ViewKind view;
+        bool difference;
+    } cases[] = {
+        {{}, ViewKind::kPicture, false},
+        {{kHidV}, ViewKind::kVideoMemory, false},
+        {{kHidV, kHidV}, ViewKind::kDemoState, false},
+        {{kHidV, kHidV, kHidV}, ViewKind::kPicture, false},
+        {{kHidX}, ViewKind::kPicture, true},
+        {{kHidX, kHidX}, ViewKind::kPicture, false},
+        {{kHidV, kHidX}, ViewKind::kVideoMemory, true},
+        {{kHidX, kHidV}, ViewKind::kVideoMemory, false},
+        {{kHidV, kHidPeriod, kHidHome, kHidM}, ViewKind::kVideoMemory, false},
+    };
+    for (const auto& c : cases) {
+        StudyController study(true);
+        for (const HidUsage key : c.keys)
+            EXPECT_TRUE(study.key_down(key, false, 1));
+        EXPECT_EQ(study.view(), c.view) << c.keys.size();
+        EXPECT_EQ(study.difference_shown(), c.difference) << c.keys.size();
+        // Out of study mode the picture alone is shown; back in, the choice is as it was.
+        study.key_down(kHidF9, false, 1);
+        EXPECT_EQ(study.view(), ViewKind::kPicture);
+        EXPECT_FALSE(study.difference_shown());
+        study.key_down(kHidF9, false, 1);
+        EXPECT_EQ(study.view(), c.view);
+    }
+}
+
 TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
     StudyController study(true);
     study.key_down(kHidG, false, 1);

@@ -33,6 +33,8 @@ class DemoProgram {
         if (!storage_) return {};
         return {storage_->current_scene, storage_->current_step};
     }
+    // The storage of the run under way, or of the last one; none before the first.
+    const DemoStorage* storage() const { return storage_.get(); }
 
   private:
     std::unique_ptr<DemoStorage> storage_;

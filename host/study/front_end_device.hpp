@@ -17,6 +17,8 @@
 
 namespace retrace {
 
+struct StudyScreen;
+
 // A key going down, repeating or coming up on the user's keyboard.
 struct DesktopKey {
     HidUsage usage = 0;
@@ -46,6 +48,7 @@ struct PointerState {
 // Study mode as the device shows it besides the picture.
 struct StudyView {
     const OverlayFacts* overlay = nullptr;  // drawn over the scaled picture; null when hidden
+    const StudyScreen* screen = nullptr;    // a view drawn before the overlay; null: the picture
     bool studying = false;
     bool paused = false;
 };

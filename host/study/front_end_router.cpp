@@ -68,6 +68,7 @@ void FrontEndRouter::stop_if_asked(VirtualPc& pc, uint32_t frame) {
 }
 
 void FrontEndRouter::retrace(VirtualPc& pc, uint32_t frame) {
+    pc_ = &pc;
     if (!ended_) last_frame_ = frame;
     keep_record(pc);
     seeing_ = study_.seen(pc, frame);
@@ -117,6 +118,7 @@ bool FrontEndRouter::keep_showing() {
 void FrontEndRouter::show(VirtualPc& pc, uint32_t frame, bool paced) {
     scan_out(pc, *frame_);
     frame_on_screen_ = frame;
+    keep_marked_frame();
     study_.note_frame(facts_, pc, frame, demo_ ? demo_->position() : SequencePosition{});
     device_.present(*frame_, frame, view(), paced);
     update_title();
@@ -174,9 +176,27 @@ StudyView FrontEndRouter::view() {
     facts_.pointed_pixel = std::nullopt;
     if (on && pointed_.kind == PointerTarget::Kind::kSwatch) facts_.pointed_entry = pointed_.entry;
     if (on) facts_.pointed_pixel = pointed_pixel();
+    const std::optional<uint32_t> mark = controller.mark();
+    screen_ = {.kind = controller.view(),
+               .difference = controller.difference_shown(),
+               .pc = pc_,
+               .demo = demo_ ? demo_->storage() : nullptr,
+               .picture = frame_.get(),
+               .marked = mark && mark == marked_frame_ ? marked_.get() : nullptr,
+               .marked_frame = mark.value_or(0)};
     return {.overlay = controller.overlay_shown() ? &facts_ : nullptr,
+            .screen = screen_.shown() ? &screen_ : nullptr,
             .studying = controller.studying(),
             .paused = controller.paused()};
+}
+
+void FrontEndRouter::keep_marked_frame() {
+    const std::optional<uint32_t> mark = study_.controller().mark();
+    // A mark on a target not reached yet is kept when the seek shows it.
+    if (!mark || *mark != frame_on_screen_ || marked_frame_ == mark) return;
+    if (!marked_) marked_ = std::make_unique<IndexedFrame>();
+    *marked_ = *frame_;
+    marked_frame_ = mark;
 }
 
 void FrontEndRouter::update_title() {
@@ -309,6 +329,7 @@ FrontEndRouter::Routed FrontEndRouter::route_keys(uint32_t frame, std::vector<ui
     }
     keys_.clear();
     if (codes) deliver_in_turn(frame, *codes, routed);
+    if (routed.study_took) keep_marked_frame();
     if (study_.controller().take_palette_request())
         device_.save_palette(frame_->palette, frame_on_screen_);
     if (study_.controller().take_export_request()) export_marked_clip();

@@ -13,6 +13,7 @@
 #include "host/study/front_end_device.hpp"
 #include "host/study/pointer_target.hpp"
 #include "host/study/study_overlay.hpp"
+#include "host/study/study_screen.hpp"
 #include "host/study/study_session.hpp"
 #include "platform/scan_out.hpp"
 
@@ -85,6 +86,8 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     // R or the device's control: the device records `clip` by a run of its own.
     void record(ClipRange clip);
     StudyView view();
+    // Keeps a copy of the frame on screen once M has marked it, for X to compare against.
+    void keep_marked_frame();
     void update_title();
 
     FrontEndDevice& device_;
@@ -95,7 +98,10 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     uint32_t first_shown_frame_;
     StudySession study_;
     OverlayFacts facts_;
-    std::unique_ptr<IndexedFrame> frame_;  // the frame on screen
+    std::unique_ptr<IndexedFrame> frame_;   // the frame on screen
+    std::unique_ptr<IndexedFrame> marked_;  // frame A as it was shown
+    std::optional<uint32_t> marked_frame_;
+    StudyScreen screen_;
     std::vector<DesktopKey> keys_;
     std::vector<DesktopKey> after_walk_;     // keys typed after a D, in order, for after its walk
     std::vector<uint8_t> unheard_;           // codes typed after the end, to nobody

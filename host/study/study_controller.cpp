@@ -145,6 +145,15 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         case StudyAction::kRecord:
             recording_requested_ = marked_clip(from).value_or(ClipRange{});
             break;
+        case StudyAction::kCycleView:
+            view_ = view_ == ViewKind::kDemoState
+                        ? ViewKind::kPicture
+                        : static_cast<ViewKind>(static_cast<uint8_t>(view_) + 1);
+            difference_ = false;
+            break;
+        case StudyAction::kToggleDifference:
+            difference_ = !difference_;
+            break;
         case StudyAction::kLeaveStudy:
             studying_ = false;
             paused_ = false;

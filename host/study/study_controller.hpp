@@ -6,6 +6,7 @@
 
 #include "host/core/clip_range.hpp"
 #include "host/study/study_keys.hpp"
+#include "host/study/view_kind.hpp"
 
 namespace retrace {
 
@@ -41,6 +42,10 @@ class StudyController {
     // The clip E takes standing at `frame`: A to B in either order, or A to `frame` while B is
     // unset; none while A is unset.
     std::optional<ClipRange> marked_clip(uint32_t frame) const;
+    // The view chosen with V, and whether X shows the differences from A over it; only while
+    // studying.
+    ViewKind view() const { return studying_ ? view_ : ViewKind::kPicture; }
+    bool difference_shown() const { return studying_ && difference_; }
 
     // While paused, the pointer on the scrub bar, W: frame `frame` is shown next, exactly.
     void go_to_frame(uint32_t frame) { go_to(frame); }
@@ -75,6 +80,8 @@ class StudyController {
     bool palette_requested_ = false;
     bool write_requested_ = false;
     bool dac_change_requested_ = false;
+    bool difference_ = false;
+    ViewKind view_ = ViewKind::kPicture;
     uint32_t target_ = 1;
     bool export_requested_ = false;
     std::optional<uint32_t> mark_;

@@ -17,7 +17,9 @@ inline constexpr HidUsage kHidG = 0x0A;
 inline constexpr HidUsage kHidM = 0x10;
 inline constexpr HidUsage kHidP = 0x13;
 inline constexpr HidUsage kHidR = 0x15;
+inline constexpr HidUsage kHidV = 0x19;
 inline constexpr HidUsage kHidW = 0x1A;
+inline constexpr HidUsage kHidX = 0x1B;
 inline constexpr HidUsage kHid1 = 0x1E;  // 1 to 9 follow, then 0
 inline constexpr HidUsage kHid0 = 0x27;
 inline constexpr HidUsage kHidEnter = 0x28;
@@ -56,6 +58,8 @@ enum class StudyAction {
     kExportClip,
     kGoToWrite,
     kRecord,
+    kCycleView,
+    kToggleDifference,
 };
 
 struct StudyKey {
@@ -66,7 +70,7 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 19> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 21> kStudyKeys = {{
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -84,6 +88,8 @@ inline constexpr std::array<StudyKey, 19> kStudyKeys = {{
     {kHidE, StudyAction::kExportClip, "E",
      "save A..B (or A..the frame on screen) as an animated PNG"},
     {kHidR, StudyAction::kRecord, "R", "in the page: record A..B, or the whole run, as a video"},
+    {kHidX, StudyAction::kToggleDifference, "X", "show / hide what differs from frame A"},
+    {kHidV, StudyAction::kCycleView, "V", "the picture, video memory, the demo's state in turn"},
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},

@@ -13,6 +13,7 @@
 #include "host/study/palette_file.hpp"
 #include "host/study/scrub_bar.hpp"
 #include "host/study/study_keys.hpp"
+#include "host/study/study_screen.hpp"
 #include "host/web/page_imports.hpp"
 #include "platform/dac.hpp"
 
@@ -94,7 +95,7 @@ void PageDevice::draw(const StudyView& view) {
         canvas_height_ = height;
         origin = canvas_.data() + area.y * width + area.x;
         scaler_.scale(*picture_, colours_, origin, width, area.width, area.height);
-    } else if (view.overlay || overlay_drawn_) {
+    } else if (view.overlay || view.screen || overlay_drawn_) {
         // The overlay reaches over the black margins: the picture alone clears them again.
         std::fill(canvas_.begin(), canvas_.end(), kOpaque);
         scaler_.scale(*picture_, colours_, origin, width, area.width, area.height);
@@ -110,25 +111,27 @@ void PageDevice::draw(const StudyView& view) {
     }
     // Drawn after scaling, at the canvas's own pixels, so it is sharp at any size; the native
     // frame and the picture F12 saves never see it.
-    overlay_drawn_ = view.overlay != nullptr;
+    overlay_drawn_ = view.overlay != nullptr || view.screen != nullptr;
+    const RgbCanvas canvas{.pixels = canvas_,
+                           .width = width,
+                           .height = height,
+                           .pitch = width,
+                           .red_shift = 0,
+                           .green_shift = 8,
+                           .blue_shift = 16,
+                           .opaque = kOpaque};
+    if (view.screen) draw_study_screen(*view.screen, canvas);
     if (view.overlay) {
         const ScrubBar bar = scrub_bar_of(width, height, view.overlay->total);
         retrace_scrub_rows(bar.area.y, bar.area.bottom());
-        draw_overlay(*view.overlay, RgbCanvas{.pixels = canvas_,
-                                              .width = width,
-                                              .height = height,
-                                              .pitch = width,
-                                              .red_shift = 0,
-                                              .green_shift = 8,
-                                              .blue_shift = 16,
-                                              .opaque = kOpaque});
+        draw_overlay(*view.overlay, canvas);
     }
     if (!view.overlay) retrace_scrub_rows(-1, -1);
     if (!written.empty()) {
         retrace_draw(canvas_.data(), width, height, written.left, written.top,
                      written.right - written.left, written.bottom - written.top);
     }
-    retrace_study(view.studying, view.paused, overlay_drawn_);
+    retrace_study(view.studying, view.paused, view.overlay != nullptr);
 }
 
 DeviceEvents PageDevice::poll(std::vector<DesktopKey>& keys) {

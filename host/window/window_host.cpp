@@ -30,8 +30,8 @@ void WindowDevice::present(const IndexedFrame& picture, uint32_t frame, const St
     const Nanoseconds retrace = monotonic_now();
     picture_ = &picture;
     picture_frame_ = frame;
-    const WrittenArea updated =
-        window_.present(picture, !paced || pacer_.presents_every_frame(), view.overlay);
+    const WrittenArea updated = window_.present(picture, !paced || pacer_.presents_every_frame(),
+                                                view.overlay, view.screen);
     const Nanoseconds presented = updated.empty() ? 0 : monotonic_now();
     if (!updated.empty()) pacer_.presented(presented);
     // Frame 0, the DOS screen before the program starts, is no retrace.
@@ -39,7 +39,7 @@ void WindowDevice::present(const IndexedFrame& picture, uint32_t frame, const St
 }
 
 void WindowDevice::redraw(const StudyView& view) {
-    if (picture_) window_.present(*picture_, true, view.overlay);
+    if (picture_) window_.present(*picture_, true, view.overlay, view.screen);
 }
 
 DeviceEvents WindowDevice::poll(std::vector<DesktopKey>& keys) {

@@ -13,6 +13,7 @@
 #include "host/desktop/window_notes.hpp"
 #include "host/desktop/window_state.hpp"
 #include "host/output/interruption.hpp"
+#include "host/study/study_screen.hpp"
 
 namespace retrace {
 namespace {
@@ -120,7 +121,7 @@ const PixelColours& WindowScreen::colours_for(const RetraceSurface& surface,
 }
 
 WrittenArea WindowScreen::present(const IndexedFrame& frame, bool always,
-                                  const OverlayFacts* overlay) {
+                                  const OverlayFacts* overlay, const StudyScreen* screen) {
     RetraceSurface surface{};
     if (!device_.lock(window_, &surface)) return {};
     if (surface.width != width_ || surface.height != height_) needs_redraw_ = true;
@@ -138,9 +139,10 @@ WrittenArea WindowScreen::present(const IndexedFrame& frame, bool always,
     } else {
         written = scaler_.rescale(frame, colours, origin, surface.pitch, area.width, area.height);
     }
+    if (screen) draw_study_screen(*screen, canvas_of(surface));
     if (overlay) draw_overlay(*overlay, canvas_of(surface));
     WrittenArea updated{0, 0, surface.width, surface.height};
-    if (needs_redraw_ || always || overlay) {
+    if (needs_redraw_ || always || overlay || screen) {
         device_.present(window_, nullptr, 0);
     } else if (written.empty()) {
         device_.present(window_, nullptr, -1);
@@ -152,7 +154,7 @@ WrittenArea WindowScreen::present(const IndexedFrame& frame, bool always,
         device_.present(window_, &changed, 1);
     }
     // The overlay covers parts of the picture and the margins: the next picture is drawn whole.
-    needs_redraw_ = overlay != nullptr;
+    needs_redraw_ = overlay != nullptr || screen != nullptr;
     return updated;
 }
 

@@ -44,9 +44,9 @@ class WindowScreen {
     // Draws the frame and presents it; returns the window pixels it updated. Unless
     // `always`, a frame equal to the one on screen is not drawn again (the window keeps it)
     // until the window needs a redraw: empty then. With `overlay`, study mode's facts are
-    // drawn over the scaled picture.
+    // drawn over the scaled picture, and before them, with `screen`, the view study mode shows.
     WrittenArea present(const IndexedFrame& frame, bool always,
-                        const OverlayFacts* overlay = nullptr);
+                        const OverlayFacts* overlay = nullptr, const StudyScreen* screen = nullptr);
     // Handles the pending desktop events. Keys are appended to `keys` in order; Alt+Enter
     // (fullscreen) and F12 are the window's own and never handed on.
     WindowInput pump(std::vector<DesktopKey>& keys);

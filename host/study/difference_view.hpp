@@ -1,0 +1,31 @@
+// Study mode's X: the frame on screen against frame A, pixel by pixel and entry by entry.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/study/view_area.hpp"
+#include "platform/scan_out.hpp"
+
+namespace retrace {
+
+// A DAC entry whose 6-bit colour differs: as frame A had it, as the frame on screen has it.
+struct EntryChange {
+    uint8_t index = 0;
+    uint8_t old_rgb6[3] = {};
+    uint8_t new_rgb6[3] = {};
+};
+
+struct FrameDifference {
+    uint32_t pixels = 0;  // whose index differs, counted as --inspect --against counts them
+    std::vector<EntryChange> entries;
+};
+
+FrameDifference difference_between(const IndexedFrame& marked, const IndexedFrame& picture);
+
+// Dims the picture the canvas holds and lights every pixel whose index differs from frame
+// A's; lists the count and the entries that differ. Without a kept frame A, says how to mark it.
+void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedFrame* marked,
+                     uint32_t marked_frame);
+
+}  // namespace retrace

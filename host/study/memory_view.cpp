@@ -1,0 +1,113 @@
+// Video memory byte for byte: everything the program and the mode sets left there, shown or not.
+#include "host/study/memory_view.hpp"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/default_palettes.hpp"
+#include "platform/rom_font.hpp"
+
+namespace retrace {
+namespace {
+
+constexpr uint8_t kShownOutline[3] = {255, 224, 64};
+constexpr int kTop = 24;
+constexpr int kPlaneGap = 228;  // from one row of planes to the next, room for a label
+constexpr int kCells = kTextWindowSize / 2;
+constexpr int kCellRows = (kCells + kTextColumns - 1) / kTextColumns;
+constexpr int kShownBytes = 320 * 200;
+constexpr int kGlyphsAcross = 16;
+
+void draw_planes(ViewArea& area, const VirtualPc& pc) {
+    const ByteColours colours = colours_of(area.canvas(), pc.dac().entries());
+    std::vector<uint8_t> plane(kPlaneSize);
+    for (unsigned p = 0; p < kPlaneCount; ++p) {
+        for (size_t offset = 0; offset < kPlaneSize; ++offset)
+            plane[offset] = pc.graphics().plane_byte(p, static_cast<uint16_t>(offset));
+        const ViewRect rect = plane_rect(p);
+        area.draw({plane, kPlaneColumns, kPlaneRows}, colours, rect);
+        area.outline({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns}, kShownOutline);
+        char label[16];
+        std::snprintf(label, sizeof label, "plane %u", p);
+        area.text(rect.x + 4, rect.y - 10, label);
+    }
+}
+
+void draw_text_window(ViewArea& area, const VirtualPc& pc) {
+    const uint8_t* cells = pc.text().data();
+    std::vector<uint8_t> characters(kCells);
+    std::vector<uint8_t> attributes(2 * kCells);
+    for (int cell = 0; cell < kCells; ++cell) {
+        characters[cell] = cells[2 * cell];
+        const uint8_t attribute = cells[2 * cell + 1];
+        attributes[2 * cell] = kAttributeColourEntries[(attribute >> 4) & 0x0F];
+        attributes[2 * cell + 1] = kAttributeColourEntries[attribute & 0x0F];
+    }
+    ByteColours greys{};
+    for (size_t value = 0; value < greys.size(); ++value) {
+        const auto level = static_cast<uint8_t>(value);
+        greys[value] = area.canvas().pixel(level, level, level);
+    }
+    const ByteColours colours = colours_of(area.canvas(), pc.dac().entries());
+    const int shown_rows = pc.bios().text_rows();
+    const ViewRect characters_at = character_rect();
+    const ViewRect attributes_at = attribute_rect();
+    area.draw({characters, kTextColumns, kCellRows}, greys, characters_at);
+    area.draw({attributes, 2 * kTextColumns, kCellRows}, colours, attributes_at);
+    area.outline({characters_at.x, characters_at.y, characters_at.width, shown_rows},
+                 kShownOutline);
+    area.outline({attributes_at.x, attributes_at.y, attributes_at.width, shown_rows},
+                 kShownOutline);
+    area.text(characters_at.x, characters_at.y - 10, "characters");
+    area.text(attributes_at.x, attributes_at.y - 10, "attributes");
+
+    // The glyphs 16 a row, a byte a dot: lit dots white.
+    const int height = pc.bios().character_height;
+    const uint8_t* font = height == 8 ? kRomFont8x8.data() : kRomFont8x16.data();
+    const int columns = kGlyphsAcross * kGlyph;
+    std::vector<uint8_t> dots(static_cast<size_t>(columns) * 16 * height);
+    for (int code = 0; code < 256; ++code)
+        for (int line = 0; line < height; ++line)
+            for (int dot = 0; dot < kGlyph; ++dot) {
+                const int x = code % kGlyphsAcross * kGlyph + dot;
+                const int y = code / kGlyphsAcross * height + line;
+                dots[static_cast<size_t>(y * columns + x)] =
+                    (font[code * height + line] >> (7 - dot)) & 1 ? 255 : 0;
+            }
+    const ViewRect font_at = font_rect();
+    area.draw({dots, columns, 16 * height}, greys, font_at);
+    char label[24];
+    std::snprintf(label, sizeof label, "font 8x%d", height);
+    area.text(font_at.x, font_at.y - 10, label);
+}
+
+}  // namespace
+
+ViewRect plane_rect(unsigned plane) {
+    return {static_cast<int>(plane % 2) * kPlaneColumns,
+            kTop + static_cast<int>(plane / 2) * kPlaneGap, kPlaneColumns, kPlaneRows};
+}
+
+// A cell two units wide, a row one unit high; the attributes give each colour a unit.
+ViewRect character_rect() {
+    return {0, kTop, 2 * kTextColumns, kCellRows};
+}
+
+ViewRect attribute_rect() {
+    return {2 * kTextColumns + 8, kTop, 2 * kTextColumns, kCellRows};
+}
+
+ViewRect font_rect() {
+    return {4 * kTextColumns + 24, kTop, 2 * kGlyphsAcross * kGlyph, 256};
+}
+
+void draw_video_memory(ViewArea& area, const VirtualPc& pc) {
+    area.clear();
+    if (pc.bios().mode == VideoMode::kGraphics320x200) {
+        draw_planes(area, pc);
+    } else {
+        draw_text_window(area, pc);
+    }
+}
+
+}  // namespace retrace

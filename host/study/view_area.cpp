@@ -1,0 +1,59 @@
+// Nearest-neighbour byte pictures, outlines and labels placed by view units.
+#include "host/study/view_area.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace retrace {
+
+ByteColours colours_of(const RgbCanvas& canvas, const DacEntries& palette) {
+    ByteColours colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] =
+            canvas.pixel(expand_six_bits(palette[i * 3]), expand_six_bits(palette[i * 3 + 1]),
+                         expand_six_bits(palette[i * 3 + 2]));
+    return colours;
+}
+
+ViewArea::ViewArea(RgbCanvas& canvas)
+    : canvas_(canvas),
+      area_(content_area(canvas.width, canvas.height)),
+      scale_(std::max(1, area_.width / kViewUnitsWide)) {}
+
+void ViewArea::clear() {
+    constexpr uint8_t kBlack[3] = {0, 0, 0};
+    fill(canvas_, area_.x, area_.y, area_.width, area_.height, kBlack);
+}
+
+void ViewArea::draw(const BytePicture& picture, const ByteColours& colours, ViewRect rect) {
+    const int left = x_of(rect.x), right = x_of(rect.x + rect.width);
+    const int top = y_of(rect.y), bottom = y_of(rect.y + rect.height);
+    const int x0 = std::max(left, 0), x1 = std::min(right, canvas_.width);
+    const int y0 = std::max(top, 0), y1 = std::min(bottom, canvas_.height);
+    const uint32_t black = canvas_.pixel(0, 0, 0);
+    for (int y = y0; y < y1; ++y) {
+        const size_t row = static_cast<size_t>((y - top) * picture.rows / (bottom - top));
+        uint32_t* out = &canvas_.pixels[static_cast<size_t>(y) * canvas_.pitch];
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = row * static_cast<size_t>(picture.columns) +
+                              static_cast<size_t>((x - left) * picture.columns / (right - left));
+            out[x] = at < picture.bytes.size() ? colours[picture.bytes[at]] : black;
+        }
+    }
+}
+
+void ViewArea::outline(ViewRect rect, const uint8_t* colour) {
+    const int left = x_of(rect.x), right = x_of(rect.x + rect.width);
+    const int top = y_of(rect.y), bottom = y_of(rect.y + rect.height);
+    const int s = scale_;
+    fill(canvas_, left, top, right - left, s, colour);
+    fill(canvas_, left, bottom - s, right - left, s, colour);
+    fill(canvas_, left, top, s, bottom - top, colour);
+    fill(canvas_, right - s, top, s, bottom - top, colour);
+}
+
+void ViewArea::text(int x, int y, const char* line) {
+    draw_text(canvas_, x_of(x), y_of(y), scale_, line);
+}
+
+}  // namespace retrace
