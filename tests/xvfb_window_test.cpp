@@ -3,9 +3,13 @@
 
 #include <set>
 
+#include "driver/scene_table.hpp"
+#include "host/study/demo_program.hpp"
+#include "host/study/study_screen.hpp"
 #include "host/window/sharp_scaler.hpp"
 #include "png_reader.hpp"
 #include "spawned_retrace.hpp"
+#include "test_host.hpp"
 #include "xtest_keyboard.hpp"
 #include "xvfb_display.hpp"
 
@@ -324,6 +328,112 @@ TEST_F(XvfbWindowTest, WhileStudyingTheTitleNamesTheFrameAndTheScene) {
         windows = testing::window_tree(display_.name());
     }
     EXPECT_NE(windows.find(title), std::string::npos) << windows;
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.wait_for(10s));
+}
+
+// Goes to `frame` in study mode, hides the overlay and types `keys`.
+void study_frame_then(testing::XTestKeyboard& keyboard, uint32_t frame, const std::string& keys) {
+    keyboard.tap('g');
+    keyboard.type(std::to_string(frame));
+    keyboard.tap(testing::XTestKeyboard::kReturn);
+    keyboard.tap(0xFF09);  // Tab
+    keyboard.type(keys);
+}
+
+// Pixels of the screen further than rounding from `expected` (0xRRGGBB each).
+int unlike(const DecodedPng& screen, const std::vector<uint32_t>& expected) {
+    int count = 0;
+    for (int i = 0; i < screen.width * screen.height; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            if (std::abs(int{screen.pixels[static_cast<size_t>(i) * 3 + channel]} -
+                         static_cast<int>(expected[static_cast<size_t>(i)] >> (16 - 8 * channel) &
+                                          0xFF)) > 2) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+TEST_F(XvfbWindowTest, VShowsTheVideoMemoryOfARotationFrameAsTheMachineHoldsIt) {
+    const uint32_t frame = *first_frame_of("rotation") + 100;
+    // The same view drawn here from the machine as that frame begins, at the window's size.
+    std::vector<uint32_t> expected(640 * 480, 0);
+    DemoProgram demo;
+    testing::run_on_fresh_pc(
+        demo.entry(), testing::keys_of({{frame + 1, 0x01}}), [&](VirtualPc& pc, uint32_t at) {
+            if (at != frame) return;
+            const StudyScreen screen{
+                .kind = ViewKind::kVideoMemory, .pc = &pc, .demo = demo.storage()};
+            draw_study_screen(screen,
+                              {.pixels = expected, .width = 640, .height = 480, .pitch = 640});
+        });
+    SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "2"}, environment(),
+                       scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    study_frame_then(keyboard, frame, "v");
+    int differing = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         differing != 0 && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms)) {
+        if (display_.capture(scratch_.path() / "screen.png", screen) && screen.width == 640)
+            differing = unlike(screen, expected);
+    }
+    EXPECT_EQ(differing, 0) << "pixels unlike the machine's planes";
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.wait_for(10s));
+}
+
+TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsDo) {
+    constexpr uint32_t kA = 3300, kB = 3310;
+    ASSERT_EQ(testing::run_retrace({"--headless", "--time", "09:05:30.25", "--shot", "3300,3310",
+                                    "--shot-dir", scratch_.path().string()})
+                  .exit_code,
+              0);
+    DecodedPng a, b;
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-03300.png").string(), a));
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-03310.png").string(), b));
+    // Lit where the source pixel under it differs; dimmed to a quarter elsewhere. The rows of
+    // the count and the view's name at the bottom are left out.
+    std::vector<bool> lit(640 * 480, false);
+    for (int y = 0; y < 440; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t source = static_cast<size_t>(y * 200 / 480 * 320 + x / 2);
+            lit[static_cast<size_t>(y * 640 + x)] = a.pixels[source] != b.pixels[source];
+        }
+    ASSERT_GT(std::count(lit.begin(), lit.end(), true), 100);
+
+    SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "2"}, environment(),
+                       scratch_.path());
+    testing::XTestKeyboard keyboard(display_.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+    keyboard.tap('g');
+    keyboard.type(std::to_string(kA));
+    keyboard.tap(testing::XTestKeyboard::kReturn);
+    keyboard.tap('m');
+    study_frame_then(keyboard, kB, "x");
+    int wrong = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         wrong != 0 && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms)) {
+        if (!display_.capture(scratch_.path() / "screen.png", screen) || screen.width != 640)
+            continue;
+        wrong = 0;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t seen = rgb(screen, x, y);
+                const bool white = seen == 0xFFFFFFu;
+                const bool dim = (seen >> 16 & 0xFF) <= 0x42 && (seen >> 8 & 0xFF) <= 0x42 &&
+                                 (seen & 0xFF) <= 0x42;
+                wrong += lit[static_cast<size_t>(y * 640 + x)] ? !white : !dim;
+            }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels lit or dimmed against their shots";
     run.signal(SIGTERM);
     ASSERT_TRUE(run.wait_for(10s));
 }
