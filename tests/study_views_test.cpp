@@ -185,7 +185,7 @@ TEST(DifferenceView, LightsExactlyThePixelsThatDifferOverADimmedPicture) {
     std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0xC0C0C0u);
     RgbCanvas rgb = canvas.rgb();
     ViewArea area(rgb);
-    draw_difference(area, picture, &marked, 12);
+    draw_difference(area, picture, &marked, 12, OverlayRect{400, 300, 120, 60}, 1);
     // Pixel (10, 5) covers canvas columns 20..21 and rows 12..13 (480 / 200 = 2.4 rows each).
     EXPECT_EQ(canvas.at(20, 12), 0xFFFFFFu);
     EXPECT_EQ(canvas.at(21, 13), 0xFFFFFFu);

@@ -5,6 +5,7 @@
 
 #include "driver/scene_table.hpp"
 #include "host/study/demo_program.hpp"
+#include "host/study/overlay_layout.hpp"
 #include "host/study/study_screen.hpp"
 #include "host/window/sharp_scaler.hpp"
 #include "png_reader.hpp"
@@ -396,10 +397,17 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
     DecodedPng a, b;
     ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-03300.png").string(), a));
     ASSERT_TRUE(testing::decode_png((scratch_.path() / "frame-03310.png").string(), b));
-    // Lit where the source pixel under it differs; dimmed to a quarter elsewhere. The rows of
-    // the count and the view's name at the bottom are left out.
+    // Lit where the source pixel under it differs; dimmed to a quarter elsewhere. The report
+    // under the swatches, which lists the count and the entries, and the view's name are left
+    // out.
+    const OverlayLayout at =
+        overlay_layout(640, 480, content_area(640, 480), ScreenKind::kGraphics);
+    const auto text_at = [&](int x, int y) {
+        return at.report.contains(x, y) ||
+               (x < at.facts.right() && y >= at.facts.bottom() - 12 && y < at.facts.bottom());
+    };
     std::vector<bool> lit(640 * 480, false);
-    for (int y = 0; y < 440; ++y)
+    for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const size_t source = static_cast<size_t>(y * 200 / 480 * 320 + x / 2);
             lit[static_cast<size_t>(y * 640 + x)] = a.pixels[source] != b.pixels[source];
@@ -424,8 +432,9 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
         if (!display_.capture(scratch_.path() / "screen.png", screen) || screen.width != 640)
             continue;
         wrong = 0;
-        for (int y = 0; y < 440; ++y)
+        for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
+                if (text_at(x, y)) continue;
                 const uint32_t seen = rgb(screen, x, y);
                 const bool white = seen == 0xFFFFFFu;
                 const bool dim = (seen >> 16 & 0xFF) <= 0x42 && (seen >> 8 & 0xFF) <= 0x42 &&

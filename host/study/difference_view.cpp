@@ -1,4 +1,4 @@
-// The differences lit over a dimmed picture, the DAC's listed down the right.
+// The differences lit over a dimmed picture; the count and the DAC's listed in the report's place.
 #include "host/study/difference_view.hpp"
 
 #include <algorithm>
@@ -9,12 +9,6 @@
 namespace retrace {
 namespace {
 
-constexpr uint8_t kLit[3] = {255, 255, 255};
-constexpr int kListX = 488;  // view units: the list's column, 19 characters wide
-constexpr int kListTop = 136;
-constexpr int kListBottom = 440;
-constexpr int kLineHeight = 10;
-
 bool same_size(const IndexedFrame& a, const IndexedFrame& b) {
     return a.width == b.width && a.height == b.height;
 }
@@ -23,7 +17,7 @@ void light_differences(ViewArea& area, const IndexedFrame& picture, const Indexe
     RgbCanvas& canvas = area.canvas();
     const int left = area.x_of(0), right = area.x_of(kViewUnitsWide);
     const int top = area.y_of(0), bottom = area.y_of(kViewUnitsHigh);
-    const uint32_t lit = canvas.pixel(kLit[0], kLit[1], kLit[2]);
+    const uint32_t lit = canvas.pixel(kOverlayWhite[0], kOverlayWhite[1], kOverlayWhite[2]);
     const bool comparable = same_size(picture, marked);
     for (int y = std::max(top, 0); y < std::min(bottom, canvas.height); ++y) {
         const int source_y = (y - top) * picture.height / (bottom - top);
@@ -36,26 +30,30 @@ void light_differences(ViewArea& area, const IndexedFrame& picture, const Indexe
     }
 }
 
-void list_entries(ViewArea& area, const FrameDifference& difference) {
-    const size_t room = (kListBottom - kListTop) / kLineHeight;
-    char line[40];
-    for (size_t i = 0; i < difference.entries.size() && i < room; ++i) {
-        const EntryChange& change = difference.entries[i];
-        const bool last_line = i + 1 == room && difference.entries.size() > room;
-        if (last_line) {
-            std::snprintf(line, sizeof line, "and %zu more", difference.entries.size() - i);
-        } else {
-            std::snprintf(line, sizeof line, "%3u %02x%02x%02x>%02x%02x%02x", change.index,
-                          change.old_rgb6[0], change.old_rgb6[1], change.old_rgb6[2],
-                          change.new_rgb6[0], change.new_rgb6[1], change.new_rgb6[2]);
-        }
-        const int y = kListTop + static_cast<int>(i) * kLineHeight;
-        shade(area.canvas(), area.x_of(kListX - 2), area.y_of(y - 1),
-              area.x_of(kViewUnitsWide) - area.x_of(kListX - 2),
-              area.y_of(y + kLineHeight - 1) - area.y_of(y - 1));
-        area.text(kListX, y, line);
+// Lines from the top of `report`, each shaded; as many as it holds, the last saying how many
+// entries did not fit.
+class ReportLines {
+  public:
+    ReportLines(RgbCanvas& canvas, const OverlayRect& report, int scale)
+        : canvas_(canvas), report_(report), scale_(scale), room_(text_lines(report, scale)) {}
+
+    bool full() const { return used_ >= room_; }
+    bool last() const { return used_ + 1 == room_; }
+    void add(const char* text) {
+        if (full()) return;
+        const int s = scale_;
+        const int y = report_.y + used_++ * kOverlayLine * s;
+        shade(canvas_, report_.x, y, report_.width, kOverlayLine * s);
+        draw_text(canvas_, report_.x + s, y + s, s, text);
     }
-}
+
+  private:
+    RgbCanvas& canvas_;
+    OverlayRect report_;
+    int scale_;
+    int room_;
+    int used_ = 0;
+};
 
 }  // namespace
 
@@ -74,21 +72,38 @@ FrameDifference difference_between(const IndexedFrame& marked, const IndexedFram
 }
 
 void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedFrame* marked,
-                     uint32_t marked_frame) {
+                     uint32_t marked_frame, const OverlayRect& report, int scale) {
     RgbCanvas& canvas = area.canvas();
     const int left = area.x_of(0), top = area.y_of(0);
     shade(canvas, left, top, area.x_of(kViewUnitsWide) - left, area.y_of(kViewUnitsHigh) - top);
+    ReportLines lines(canvas, report, scale);
     if (!marked) {
-        area.text(8, 200, "no frame A yet: M marks the frame on screen");
+        lines.add("no frame A yet:");
+        lines.add("M marks the frame");
+        lines.add("on screen");
         return;
     }
     light_differences(area, picture, *marked);
     const FrameDifference difference = difference_between(*marked, picture);
-    char line[64];
-    std::snprintf(line, sizeof line, "against A %u: %u pixels, %zu DAC entries differ",
-                  marked_frame, difference.pixels, difference.entries.size());
-    area.text(8, 448, line);
-    list_entries(area, difference);
+    char line[40];
+    std::snprintf(line, sizeof line, "against A %u", marked_frame);
+    lines.add(line);
+    std::snprintf(line, sizeof line, "%u pixels differ", difference.pixels);
+    lines.add(line);
+    std::snprintf(line, sizeof line, "%zu DAC entries:", difference.entries.size());
+    lines.add(line);
+    // Index, then A's 6-bit colour and this frame's, as --inspect --against writes them.
+    for (size_t i = 0; i < difference.entries.size() && !lines.full(); ++i) {
+        const EntryChange& change = difference.entries[i];
+        if (lines.last() && i + 1 < difference.entries.size()) {
+            std::snprintf(line, sizeof line, "and %zu more", difference.entries.size() - i);
+        } else {
+            std::snprintf(line, sizeof line, "%3u %02x%02x%02x>%02x%02x%02x", change.index,
+                          change.old_rgb6[0], change.old_rgb6[1], change.old_rgb6[2],
+                          change.new_rgb6[0], change.new_rgb6[1], change.new_rgb6[2]);
+        }
+        lines.add(line);
+    }
 }
 
 }  // namespace retrace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/study/overlay_layout.hpp"
 #include "host/study/view_area.hpp"
 #include "platform/scan_out.hpp"
 
@@ -24,8 +25,9 @@ struct FrameDifference {
 FrameDifference difference_between(const IndexedFrame& marked, const IndexedFrame& picture);
 
 // Dims the picture the canvas holds and lights every pixel whose index differs from frame
-// A's; lists the count and the entries that differ. Without a kept frame A, says how to mark it.
+// A's; lists the count and the entries that differ in `report`, at the overlay's `scale`.
+// Without a kept frame A, says there how to mark it.
 void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedFrame* marked,
-                     uint32_t marked_frame);
+                     uint32_t marked_frame, const OverlayRect& report, int scale);
 
 }  // namespace retrace

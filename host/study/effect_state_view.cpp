@@ -9,7 +9,6 @@
 namespace retrace {
 namespace {
 
-constexpr uint8_t kShownOutline[3] = {255, 224, 64};
 constexpr int kTop = 24;
 constexpr int kLineHeight = 12;
 
@@ -30,7 +29,8 @@ void draw_effect_state(ViewArea& area, const DemoStorage& storage) {
     const ViewRect heat = fire_heat_rect();
     area.draw({state.fire_heat(), static_cast<int>(kFireColumns), static_cast<int>(kFireRows)},
               colours_of(area.canvas(), DemoState::fire_colours()), heat);
-    area.outline({heat.x, heat.y, heat.width, 2 * static_cast<int>(kFireShownRows)}, kShownOutline);
+    area.outline({heat.x, heat.y, heat.width, 2 * static_cast<int>(kFireShownRows)},
+                 kOverlayYellow);
     char lines[8][64];
     const Scene scene = state.scene();
     std::snprintf(lines[0], sizeof lines[0], "%sfire heat 160x102, frame %u/%u",

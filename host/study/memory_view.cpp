@@ -10,7 +10,6 @@
 namespace retrace {
 namespace {
 
-constexpr uint8_t kShownOutline[3] = {255, 224, 64};
 constexpr int kTop = 24;
 constexpr int kPlaneGap = 228;  // from one row of planes to the next, room for a label
 constexpr int kCells = kTextWindowSize / 2;
@@ -26,7 +25,7 @@ void draw_planes(ViewArea& area, const VirtualPc& pc) {
             plane[offset] = pc.graphics().plane_byte(p, static_cast<uint16_t>(offset));
         const ViewRect rect = plane_rect(p);
         area.draw({plane, kPlaneColumns, kPlaneRows}, colours, rect);
-        area.outline({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns}, kShownOutline);
+        area.outline({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns}, kOverlayYellow);
         char label[16];
         std::snprintf(label, sizeof label, "plane %u", p);
         area.text(rect.x + 4, rect.y - 10, label);
@@ -55,9 +54,9 @@ void draw_text_window(ViewArea& area, const VirtualPc& pc) {
     area.draw({characters, kTextColumns, kCellRows}, greys, characters_at);
     area.draw({attributes, 2 * kTextColumns, kCellRows}, colours, attributes_at);
     area.outline({characters_at.x, characters_at.y, characters_at.width, shown_rows},
-                 kShownOutline);
+                 kOverlayYellow);
     area.outline({attributes_at.x, attributes_at.y, attributes_at.width, shown_rows},
-                 kShownOutline);
+                 kOverlayYellow);
     area.text(characters_at.x, characters_at.y - 10, "characters");
     area.text(attributes_at.x, attributes_at.y - 10, "attributes");
 

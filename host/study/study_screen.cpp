@@ -1,44 +1,49 @@
-// The view V or X chose, drawn over the picture, and its name beneath it.
+// The view V or X chose, drawn over the picture, named where the overlay's layout keeps room.
 #include "host/study/study_screen.hpp"
 
 #include "host/study/difference_view.hpp"
 #include "host/study/effect_state_view.hpp"
 #include "host/study/memory_view.hpp"
+#include "host/study/overlay_layout.hpp"
 
 namespace retrace {
-namespace {
-
-// Where the view's name goes, in view units: above the scrub bar, clear of the other panels.
-constexpr int kNameX = 8;
-constexpr int kNameY = 460;
-
-}  // namespace
 
 const char* view_name(const StudyScreen& screen) {
-    if (screen.difference) return "X differences from A";
+    if (screen.difference) return "X: differences from A";
     switch (screen.kind) {
         case ViewKind::kVideoMemory:
-            return "V video memory, outlined: the bytes shown";
+            return "V: video memory";
         case ViewKind::kDemoState:
-            return "V the demo's own state";
+            return "V: the demo's own state";
         case ViewKind::kPicture:
             break;
     }
-    return "V picture";
+    return "V: picture";
 }
 
 void draw_study_screen(const StudyScreen& screen, RgbCanvas canvas) {
+    const ScreenKind kind =
+        screen.picture && screen.picture->text ? ScreenKind::kText : ScreenKind::kGraphics;
+    const OverlayLayout at = overlay_layout(canvas.width, canvas.height,
+                                            content_area(canvas.width, canvas.height), kind);
     ViewArea area(canvas);
     if (screen.difference) {
         if (screen.picture)
-            draw_difference(area, *screen.picture, screen.marked, screen.marked_frame);
+            draw_difference(area, *screen.picture, screen.marked, screen.marked_frame, at.report,
+                            at.scale);
     } else if (screen.kind == ViewKind::kVideoMemory && screen.pc) {
         draw_video_memory(area, *screen.pc);
     } else if (screen.kind == ViewKind::kDemoState) {
         area.clear();
         if (screen.demo) draw_effect_state(area, *screen.demo);
     }
-    area.text(kNameX, kNameY, view_name(screen));
+    // The last line of the facts' room: the facts themselves rarely reach it.
+    const int s = at.scale;
+    const int y = at.facts.bottom() - kOverlayLine * s;
+    const std::string_view name = view_name(screen);
+    shade(canvas, at.facts.x - 2 * s, y - s, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
+          kOverlayLine * s);
+    draw_text(canvas, at.facts.x, y, s, name);
 }
 
 }  // namespace retrace

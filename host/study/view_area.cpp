@@ -45,11 +45,7 @@ void ViewArea::draw(const BytePicture& picture, const ByteColours& colours, View
 void ViewArea::outline(ViewRect rect, const uint8_t* colour) {
     const int left = x_of(rect.x), right = x_of(rect.x + rect.width);
     const int top = y_of(rect.y), bottom = y_of(rect.y + rect.height);
-    const int s = scale_;
-    fill(canvas_, left, top, right - left, s, colour);
-    fill(canvas_, left, bottom - s, right - left, s, colour);
-    fill(canvas_, left, top, s, bottom - top, colour);
-    fill(canvas_, right - s, top, s, bottom - top, colour);
+    retrace::outline(canvas_, left, top, right - left, bottom - top, scale_, colour);
 }
 
 void ViewArea::text(int x, int y, const char* line) {

@@ -50,7 +50,8 @@ await check('V shows the planes of a rotation frame as its shot holds them, the 
   await page.keyboard.press('Tab');
   await page.keyboard.press('KeyV');
   // Chained, screen byte A is plane A mod 4 at offset A - A mod 4; a plane is drawn 320 bytes a
-  // row from (320·(p mod 2), 24 + 228·(p div 2)), the shown rows outlined along their edges.
+  // row from (320·(p mod 2), 24 + 228·(p div 2)), the shown rows outlined along their edges;
+  // the view's name lies over plane 0.
   await waitForCanvas(page, `
     if (width !== 640) return 'canvas ' + width + ' wide';
     const at = (x, y) => (y * width + x) * 4;
@@ -59,6 +60,7 @@ await check('V shows the planes of a rotation frame as its shot holds them, the 
       for (let y = 1; y < 205; ++y) {
         for (let c = 1; c < 319; ++c) {
           if (y === 199) continue;
+          if (p === 0 && top + y >= 56 && top + y < 68) continue;  // the line naming the view
           const q = at(left + c, top + y);
           const shown = y < 200 && c % 4 === 0;
           const s = (y * 320 + c + p) * 3;
@@ -86,11 +88,14 @@ await check('X lights the pixels that differ from frame A over a dimmed picture'
   const a = nativeShot(A, shots).rgb;
   const b = nativeShot(B, shots).rgb;
   // Colours that differ are of indices that differ: lit. Equal colours may still be two indices.
+  // Left out: the report column under the swatches that lists the count and the entries, and the
+  // line that names the view, as the overlay's layout places them at 640×480.
   await waitForCanvas(page, `
     const half = rgb.length / 2;
     let lit = 0;
-    for (let y = 0; y < 440; ++y) {
+    for (let y = 0; y < 480; ++y) {
       for (let x = 0; x < 640; ++x) {
+        if ((x >= 520 && y >= 131 && y < 446) || (x < 512 && y >= 56 && y < 68)) continue;
         const q = (y * width + x) * 4;
         const s = (Math.floor(y * 200 / 480) * 320 + Math.floor(x / 2)) * 3;
         const differs = rgb[s] !== rgb[half + s] || rgb[s + 1] !== rgb[half + s + 1] ||
