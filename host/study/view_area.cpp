@@ -30,14 +30,19 @@ void ViewArea::draw(const BytePicture& picture, const ByteColours& colours, View
     const int top = y_of(rect.y), bottom = y_of(rect.y + rect.height);
     const int x0 = std::max(left, 0), x1 = std::min(right, canvas_.width);
     const int y0 = std::max(top, 0), y1 = std::min(bottom, canvas_.height);
+    if (x0 >= x1) return;
     const uint32_t black = canvas_.pixel(0, 0, 0);
+    // Each canvas column's byte column, worked out once for every row.
+    columns_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns_[static_cast<size_t>(x - x0)] = (x - left) * picture.columns / (right - left);
     for (int y = y0; y < y1; ++y) {
         const size_t row = static_cast<size_t>((y - top) * picture.rows / (bottom - top));
-        uint32_t* out = &canvas_.pixels[static_cast<size_t>(y) * canvas_.pitch];
-        for (int x = x0; x < x1; ++x) {
-            const size_t at = row * static_cast<size_t>(picture.columns) +
-                              static_cast<size_t>((x - left) * picture.columns / (right - left));
-            out[x] = at < picture.bytes.size() ? colours[picture.bytes[at]] : black;
+        const size_t first = row * static_cast<size_t>(picture.columns);
+        uint32_t* out = &canvas_.pixels[static_cast<size_t>(y) * canvas_.pitch + x0];
+        for (const int column : columns_) {
+            const size_t at = first + static_cast<size_t>(column);
+            *out++ = at < picture.bytes.size() ? colours[picture.bytes[at]] : black;
         }
     }
 }

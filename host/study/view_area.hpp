@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "host/core/frame_scaler.hpp"
 #include "host/study/canvas_drawing.hpp"
@@ -58,6 +59,7 @@ class ViewArea {
     RgbCanvas& canvas_;
     ContentArea area_;
     int scale_;
+    std::vector<int> columns_;
 };
 
 }  // namespace retrace
