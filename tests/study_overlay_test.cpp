@@ -9,6 +9,7 @@
 #include "driver/scene_table.hpp"
 #include "host/study/study_overlay.hpp"
 #include "platform/rom_font.hpp"
+#include "rgb_test_canvas.hpp"
 
 namespace retrace {
 namespace {
@@ -16,24 +17,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 960;  // scale 2
 
-struct Picture {
-    // Blue high, red low: the drawing must go by the canvas's shifts.
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0);
-    RgbCanvas canvas() {
-        return {.pixels = pixels,
-                .width = kWidth,
-                .height = kHeight,
-                .pitch = kWidth,
-                .red_shift = 0,
-                .green_shift = 8,
-                .blue_shift = 16};
-    }
-    std::array<uint8_t, 3> at(int x, int y) const {
-        const uint32_t p = pixels[static_cast<size_t>(y) * kWidth + x];
-        return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8),
-                static_cast<uint8_t>(p >> 16)};
-    }
-};
+using Picture = testing::RgbTestCanvas;
 
 DacEntries ramp() {
     DacEntries dac{};
@@ -72,12 +56,12 @@ std::set<std::array<uint8_t, 3>> ring_of(const Picture& picture, uint8_t entry) 
         ++bottom;
     std::set<std::array<uint8_t, 3>> colours;
     for (int x = left; x <= right; ++x) {
-        colours.insert(picture.at(x, top));
-        colours.insert(picture.at(x, bottom));
+        colours.insert(picture.channels(x, top));
+        colours.insert(picture.channels(x, bottom));
     }
     for (int y = top; y <= bottom; ++y) {
-        colours.insert(picture.at(left, y));
-        colours.insert(picture.at(right, y));
+        colours.insert(picture.channels(left, y));
+        colours.insert(picture.channels(right, y));
     }
     return colours;
 }
@@ -87,15 +71,15 @@ TEST(StudyOverlay, SwatchesShowTheDacAndMarkOnlyTheEntriesThatChanged) {
     std::fill_n(&dac[5 * 3], 3, 0);  // a black entry
     DacEntries previous = dac;
     previous[17 * 3 + 1] ^= 1;  // entry 17 changed
-    Picture picture;
+    Picture picture(kWidth, kHeight);
     OverlayFacts facts;
     facts.dac = &dac;
     facts.previous_dac = &previous;
-    draw_overlay(facts, picture.canvas());
+    draw_overlay(facts, picture.rgb());
     for (const uint8_t entry : {uint8_t{0}, uint8_t{17}, uint8_t{18}, uint8_t{255}}) {
         const auto [x, y] = centre_of(entry);
         const uint8_t* c = &dac[entry * 3];
-        EXPECT_EQ(picture.at(x, y),
+        EXPECT_EQ(picture.channels(x, y),
                   (std::array<uint8_t, 3>{expand_six_bits(c[0]), expand_six_bits(c[1]),
                                           expand_six_bits(c[2])}))
             << int(entry);
@@ -109,7 +93,7 @@ TEST(StudyOverlay, SwatchesShowTheDacAndMarkOnlyTheEntriesThatChanged) {
     EXPECT_EQ(ring_of(picture, 18), std::set<Colour>{grey});
     EXPECT_EQ(ring_of(picture, 16), std::set<Colour>{grey});
     EXPECT_EQ(ring_of(picture, 5), std::set<Colour>{grey});
-    EXPECT_EQ(picture.at(centre_of(5).first, centre_of(5).second), black);
+    EXPECT_EQ(picture.channels(centre_of(5).first, centre_of(5).second), black);
 }
 
 TEST(StudyOverlay, SwatchUnderThePointer) {
@@ -145,17 +129,17 @@ TEST(StudyOverlay, ThePointedEntryIsWrittenBelowTheGridWithinTheCanvas) {
 }
 
 TEST(StudyOverlay, FirstLineIsDrawnInTheProjectFont) {
-    Picture picture;
+    Picture picture(kWidth, kHeight);
     OverlayFacts facts;
     facts.total = kFramesOfWholeRun;
-    draw_overlay(facts, picture.canvas());
+    draw_overlay(facts, picture.rgb());
     // "f" of "frame" at the panel's corner, each dot 2×2.
     const int left = 16, top = 16;
     const uint8_t* glyph = &kRomFont8x8['f' * 8];
     for (int row = 0; row < 8; ++row)
         for (int dot = 0; dot < 8; ++dot) {
             const bool lit = glyph[row] & (0x80 >> dot);
-            EXPECT_EQ(picture.at(left + dot * 2 + 1, top + row * 2 + 1)[0], lit ? 255 : 0)
+            EXPECT_EQ(picture.channels(left + dot * 2 + 1, top + row * 2 + 1)[0], lit ? 255 : 0)
                 << row << "," << dot;
         }
 }

@@ -15,6 +15,7 @@
 #include "host/study/study_screen.hpp"
 #include "platform/default_palettes.hpp"
 #include "platform/rom_font.hpp"
+#include "rgb_test_canvas.hpp"
 #include "test_host.hpp"
 
 namespace retrace {
@@ -24,19 +25,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-struct Canvas {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0x123456);
-    // Red low, blue high: the views must go by the canvas's shifts.
-    RgbCanvas rgb() {
-        return {.pixels = pixels,
-                .width = kWidth,
-                .height = kHeight,
-                .pitch = kWidth,
-                .red_shift = 0,
-                .green_shift = 8,
-                .blue_shift = 16};
-    }
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+// Filled with a colour no view draws, so a pixel left alone shows.
+struct Canvas : testing::RgbTestCanvas {
+    Canvas() : RgbTestCanvas(kWidth, kHeight, 0x123456) {}
 };
 
 uint32_t colour(const DacEntries& palette, uint8_t index) {
@@ -48,6 +39,14 @@ uint32_t colour(const DacEntries& palette, uint8_t index) {
 // Whether (column, row) of a rectangle lies on the outline drawn a pixel wide inside it.
 bool on_edge(int column, int row, int width, int height) {
     return column == 0 || row == 0 || column == width - 1 || row == height - 1;
+}
+
+Canvas video_memory_of(const VirtualPc& pc) {
+    Canvas canvas;
+    RgbCanvas rgb = canvas.rgb();
+    ViewArea area(rgb);
+    draw_video_memory(area, pc);
+    return canvas;
 }
 
 // Runs the demo until `frame` begins and hands that moment to `look`; the run then ends.
@@ -68,10 +67,7 @@ TEST(MemoryView, ARotationFrameShowsEveryPlaneByteTheClearedPagesIncluded) {
     const uint32_t frame = *first_frame_of("rotation") + 100;
     at_frame(frame, [](const VirtualPc& pc, const DemoProgram&) {
         ASSERT_EQ(pc.bios().mode, VideoMode::kGraphics320x200);
-        Canvas canvas;
-        RgbCanvas rgb = canvas.rgb();
-        ViewArea area(rgb);
-        draw_video_memory(area, pc);
+        const Canvas canvas = video_memory_of(pc);
         const DacEntries& dac = pc.dac().entries();
         size_t drawn_in_corner = 0, drawn_elsewhere = 0, mismatched = 0;
         for (unsigned plane = 0; plane < kPlaneCount; ++plane) {
@@ -99,10 +95,7 @@ TEST(MemoryView, ARotationFrameShowsEveryPlaneByteTheClearedPagesIncluded) {
 TEST(MemoryView, ATextFrameShowsCharactersAttributesAndTheFontInUse) {
     at_frame(1, [](const VirtualPc& pc, const DemoProgram&) {
         ASSERT_NE(pc.bios().mode, VideoMode::kGraphics320x200);
-        Canvas canvas;
-        RgbCanvas rgb = canvas.rgb();
-        ViewArea area(rgb);
-        draw_video_memory(area, pc);
+        const Canvas canvas = video_memory_of(pc);
         const DacEntries& dac = pc.dac().entries();
         const ViewRect characters = character_rect();
         const ViewRect attributes = attribute_rect();

@@ -1,6 +1,7 @@
 // The real window under Xvfb: it plays, shows the picture at 4:3, and keeps the DOS screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "driver/scene_table.hpp"
@@ -59,6 +60,28 @@ class XvfbWindowTest : public ::testing::Test {
             std::this_thread::sleep_for(20ms);
         }
         return false;
+    }
+    // Starts the window in study mode at 640×480, types `keys` once it shows a picture, and
+    // captures the screen until `wrong` finds no pixel amiss there, for at most 20 s.
+    void study_until_right(const std::function<void(testing::XTestKeyboard&)>& keys,
+                           const std::function<int(const DecodedPng&)>& wrong, const char* what) {
+        SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "2"}, environment(),
+                           scratch_.path());
+        testing::XTestKeyboard keyboard(display_.name());
+        if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+        DecodedPng screen;
+        ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
+        keys(keyboard);
+        int amiss = -1;
+        for (const auto until = std::chrono::steady_clock::now() + 20s;
+             amiss != 0 && std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(50ms)) {
+            if (display_.capture(scratch_.path() / "screen.png", screen) && screen.width == 640)
+                amiss = wrong(screen);
+        }
+        EXPECT_EQ(amiss, 0) << what;
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.wait_for(10s));
     }
 
     XvfbDisplay display_{640, 480};
@@ -369,23 +392,10 @@ TEST_F(XvfbWindowTest, VShowsTheVideoMemoryOfARotationFrameAsTheMachineHoldsIt) 
             draw_study_screen(screen,
                               {.pixels = expected, .width = 640, .height = 480, .pitch = 640});
         });
-    SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "2"}, environment(),
-                       scratch_.path());
-    testing::XTestKeyboard keyboard(display_.name());
-    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
-    DecodedPng screen;
-    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
-    study_frame_then(keyboard, frame, "v");
-    int differing = -1;
-    for (const auto until = std::chrono::steady_clock::now() + 20s;
-         differing != 0 && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(50ms)) {
-        if (display_.capture(scratch_.path() / "screen.png", screen) && screen.width == 640)
-            differing = unlike(screen, expected);
-    }
-    EXPECT_EQ(differing, 0) << "pixels unlike the machine's planes";
-    run.signal(SIGTERM);
-    ASSERT_TRUE(run.wait_for(10s));
+    study_until_right(
+        [&](testing::XTestKeyboard& keyboard) { study_frame_then(keyboard, frame, "v"); },
+        [&](const DecodedPng& screen) { return unlike(screen, expected); },
+        "pixels unlike the machine's planes");
 }
 
 TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsDo) {
@@ -414,37 +424,28 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
         }
     ASSERT_GT(std::count(lit.begin(), lit.end(), true), 100);
 
-    SpawnedRetrace run({"--study", "--time", "09:05:30.25", "--scale", "2"}, environment(),
-                       scratch_.path());
-    testing::XTestKeyboard keyboard(display_.name());
-    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
-    DecodedPng screen;
-    ASSERT_TRUE(capture_when_lit(scratch_.path() / "screen.png", screen, 30s));
-    keyboard.tap('g');
-    keyboard.type(std::to_string(kA));
-    keyboard.tap(testing::XTestKeyboard::kReturn);
-    keyboard.tap('m');
-    study_frame_then(keyboard, kB, "x");
-    int wrong = -1;
-    for (const auto until = std::chrono::steady_clock::now() + 20s;
-         wrong != 0 && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(50ms)) {
-        if (!display_.capture(scratch_.path() / "screen.png", screen) || screen.width != 640)
-            continue;
-        wrong = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (text_at(x, y)) continue;
-                const uint32_t seen = rgb(screen, x, y);
-                const bool white = seen == 0xFFFFFFu;
-                const bool dim = (seen >> 16 & 0xFF) <= 0x42 && (seen >> 8 & 0xFF) <= 0x42 &&
-                                 (seen & 0xFF) <= 0x42;
-                wrong += lit[static_cast<size_t>(y * 640 + x)] ? !white : !dim;
-            }
-    }
-    EXPECT_EQ(wrong, 0) << "pixels lit or dimmed against their shots";
-    run.signal(SIGTERM);
-    ASSERT_TRUE(run.wait_for(10s));
+    study_until_right(
+        [&](testing::XTestKeyboard& keyboard) {
+            keyboard.tap('g');
+            keyboard.type(std::to_string(kA));
+            keyboard.tap(testing::XTestKeyboard::kReturn);
+            keyboard.tap('m');
+            study_frame_then(keyboard, kB, "x");
+        },
+        [&](const DecodedPng& screen) {
+            int wrong = 0;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    if (text_at(x, y)) continue;
+                    const uint32_t seen = rgb(screen, x, y);
+                    const bool white = seen == 0xFFFFFFu;
+                    const bool dim = (seen >> 16 & 0xFF) <= 0x42 && (seen >> 8 & 0xFF) <= 0x42 &&
+                                     (seen & 0xFF) <= 0x42;
+                    wrong += lit[static_cast<size_t>(y * 640 + x)] ? !white : !dim;
+                }
+            return wrong;
+        },
+        "pixels lit or dimmed against their shots");
 }
 
 }  // namespace
