@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <set>
 
 #include "driver/scene_table.hpp"
@@ -423,6 +424,18 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
             lit[static_cast<size_t>(y * 640 + x)] = a.pixels[source] != b.pixels[source];
         }
     ASSERT_GT(std::count(lit.begin(), lit.end(), true), 100);
+    // The report's second line names the count of the shots' differing indices: its glyphs,
+    // drawn here in the project font where that line stands, are the only white there.
+    const size_t differing =
+        static_cast<size_t>(std::inner_product(a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
+                                               0, std::plus<>(), std::not_equal_to<>()));
+    const int s = at.scale;
+    const OverlayRect count_line{at.report.x, at.report.y + kOverlayLine * s, at.report.width,
+                                 kOverlayLine * s};
+    std::vector<uint32_t> glyphs(640 * 480, 0);
+    RgbCanvas glyph_canvas{.pixels = glyphs, .width = 640, .height = 480, .pitch = 640};
+    draw_text(glyph_canvas, count_line.x + s, count_line.y + s, s,
+              std::to_string(differing) + " pixels differ");
 
     study_until_right(
         [&](testing::XTestKeyboard& keyboard) {
@@ -436,16 +449,18 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
             int wrong = 0;
             for (int y = 0; y < 480; ++y)
                 for (int x = 0; x < 640; ++x) {
-                    if (text_at(x, y)) continue;
                     const uint32_t seen = rgb(screen, x, y);
                     const bool white = seen == 0xFFFFFFu;
+                    if (count_line.contains(x, y))
+                        wrong += white != (glyphs[static_cast<size_t>(y * 640 + x)] != 0);
+                    if (text_at(x, y)) continue;
                     const bool dim = (seen >> 16 & 0xFF) <= 0x42 && (seen >> 8 & 0xFF) <= 0x42 &&
                                      (seen & 0xFF) <= 0x42;
                     wrong += lit[static_cast<size_t>(y * 640 + x)] ? !white : !dim;
                 }
             return wrong;
         },
-        "pixels lit or dimmed against their shots");
+        "pixels lit or dimmed, or a count, unlike their shots");
 }
 
 }  // namespace
