@@ -42,8 +42,9 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.pointer.pressed = false;
     return pressed ? 1 : 0;
   },
-  retrace_scrub_rows: function (top, bottom) {
-    Module.retracePage.scrubRows = { top: top, bottom: bottom };
+  retrace_scrub_bar: function (left, y, length, total, top, bottom) {
+    Module.retracePage.scrubBar({ left: left, y: y, length: length, total: total >>> 0,
+                                  top: top, bottom: bottom });
   },
   retrace_save_text: function (extension, text) {
     Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));

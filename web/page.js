@@ -36,7 +36,7 @@
   // What the page shows of the run, for the reader and for tests.
   var state = {
     shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
-    keys: [], studying: false, paused: false, overlay: false,
+    keys: [], studying: false, paused: false, overlay: false, scrubBar: null,
     nativeFrame: function () {
       var native = page.native;
       if (!native) return null;
@@ -66,7 +66,12 @@
       context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
     },
     pointer: { x: -1, y: -1, moved: false, held: false, pressed: false },
-    scrubRows: { top: -1, bottom: -1 },  // the scrub bar's rows of the canvas, while shown
+    // Where the scrub bar stands on the canvas, for taps to leave alone and scripts to aim at.
+    scrubBar: function (bar) {
+      bar.canvasWidth = canvas.width;
+      bar.canvasHeight = canvas.height;
+      state.scrubBar = bar;
+    },
     // A key for the program or study mode, by its HID usage, as if typed on the canvas.
     type: function (usage, released, shift, repeat) {
       typed.push(usage | (released ? RELEASED : 0) | (shift ? SHIFT : 0) | (repeat ? REPEAT : 0));
@@ -289,7 +294,8 @@
   canvas.addEventListener('pointerup', onLetGo);
   canvas.addEventListener('pointercancel', onLetGo);
   canvas.addEventListener('pointerleave', function () {
-    if (page.pointer.held) return;
+    // A finger leaves as it lifts: where it pressed stays until the program has seen the press.
+    if (page.pointer.held || page.pointer.pressed) return;
     page.pointer.x = -1;
     page.pointer.y = -1;
     page.pointer.moved = true;

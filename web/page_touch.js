@@ -24,7 +24,8 @@
 
   // Whether a finger at clientY is on the scrub bar, which the program drags by the pointer.
   function onScrubBar(clientY) {
-    var rows = Module.retracePage.scrubRows;
+    var rows = window.retrace.scrubBar;
+    if (!rows || rows.length === 0) return false;
     var box = canvas.getBoundingClientRect();
     var y = (clientY - box.top) * canvas.height / box.height;
     return y >= rows.top && y < rows.bottom;

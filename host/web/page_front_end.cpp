@@ -123,10 +123,10 @@ void PageDevice::draw(const StudyView& view) {
     if (view.screen) draw_study_screen(*view.screen, canvas);
     if (view.overlay) {
         const ScrubBar bar = scrub_bar_of(width, height, view.overlay->total);
-        retrace_scrub_rows(bar.area.y, bar.area.bottom());
+        retrace_scrub_bar(bar.left, bar.y, bar.length, bar.total, bar.area.y, bar.area.bottom());
         draw_overlay(*view.overlay, canvas);
     }
-    if (!view.overlay) retrace_scrub_rows(-1, -1);
+    if (!view.overlay) retrace_scrub_bar(0, 0, 0, 0, -1, -1);
     if (!written.empty()) {
         retrace_draw(canvas_.data(), width, height, written.left, written.top,
                      written.right - written.left, written.bottom - written.top);

@@ -33,9 +33,10 @@ int retrace_pointer_y();
 int retrace_pointer_moved();
 int retrace_pointer_held();
 int retrace_pointer_pressed();
-// The rows of the canvas the scrub bar takes, [top, bottom); -1, -1 while it is not shown. A
-// finger pressed there drags the bar instead of tapping or swiping.
-void retrace_scrub_rows(int top, int bottom);
+// Where the scrub bar stands on the canvas while it is shown: its line of `length` pixels from
+// `left` at row `y` spans frames 1 to `total`, and its rows [top, bottom) take a finger as a
+// drag instead of a tap or a swipe. A length of 0 while it is not shown.
+void retrace_scrub_bar(int left, int y, int length, uint32_t total, int top, int bottom);
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
 // Whether the user asked for a recording of the whole run since the last call.

@@ -1,0 +1,111 @@
+// The pointer on the page in study mode: a click, a mouse drag and a finger's drag on the scrub
+// bar land on the frame under the pointer, and W over a pixel goes to the frame that wrote it,
+// as the native program's --inspect names it.
+import { spawnSync } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { launchChromium } from './headless_chromium.mjs';
+import { TIME, checks, openPage, serveSite, testArguments } from './page_site.mjs';
+
+const args = testArguments();
+const { origin, close } = await serveSite(args.site);
+const browser = await launchChromium(args.chromium);
+const { check, finish } = checks();
+
+// The first frame drawn at column x of the bar: the least frame whose column is x or more.
+function frameAt(bar, x) {
+  if (x <= bar.left) return 1;
+  const along = Math.min(x - bar.left, bar.length - 1);
+  const span = Math.max(bar.total, 2) - 1;
+  return Math.min(Math.ceil(along * span / (bar.length - 1)) + 1, bar.total);
+}
+
+// CSS coordinates of canvas pixel (x, y): its centre, or with `inset` 0 its corner, which touch
+// points (whole CSS pixels) reach exactly at even pixels of a canvas at twice the CSS size.
+async function cssPoint(page, x, y, inset = 0.5) {
+  return page.$eval('#screen', (canvas, x, y, inset) => {
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + (x + inset) * box.width / canvas.width,
+             y: box.top + (y + inset) * box.height / canvas.height };
+  }, x, y, inset);
+}
+
+const heldOn = (page, frame) => page.waitForFunction(
+  (f) => window.retrace.paused && window.retrace.shown === f, { timeout: 20000 }, frame);
+
+// The bar as drawn on the canvas at its final size, once the page has settled on it.
+async function settledBar(page) {
+  await heldOn(page, 1);
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    const bar = window.retrace.scrubBar;
+    return canvas.width === 1280 && bar && bar.canvasWidth === canvas.width &&
+           bar.canvasHeight === canvas.height;
+  }, { timeout: 20000 });
+  return page.evaluate(() => window.retrace.scrubBar);
+}
+
+await check('a click and a drag of the mouse on the scrub bar land on the frames under it', async () => {
+  const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
+  const bar = await settledBar(page);
+  assert.ok(bar && bar.length > 100 && bar.total === 4558, JSON.stringify(bar));
+  const middle = bar.left + Math.floor(bar.length / 2);
+  const at = await cssPoint(page, middle, bar.y);
+  await page.mouse.click(at.x, at.y);
+  await heldOn(page, frameAt(bar, middle));
+
+  const from = await cssPoint(page, bar.left + Math.floor(bar.length / 4), bar.y);
+  const to = await cssPoint(page, bar.left + Math.floor(bar.length * 3 / 4), bar.y);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y - 200, { steps: 12 });
+  await page.mouse.up();
+  await heldOn(page, frameAt(bar, bar.left + Math.floor(bar.length * 3 / 4)));
+  await page.close();
+});
+
+await check('a finger dragged along the scrub bar scrubs instead of stepping', async () => {
+  const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
+  const bar = await settledBar(page);
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  const touch = async (type, x) => {
+    const point = await cssPoint(page, x, bar.y & ~1, 0);
+    await session.send('Input.dispatchTouchEvent',
+                       { type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 0 }] });
+  };
+  const start = (bar.left + 40) & ~1;
+  const end = (bar.left + Math.floor(bar.length * 2 / 3)) & ~1;
+  await touch('touchStart', start);
+  for (let step = 1; step <= 6; ++step) await touch('touchMove', start + 2 * Math.round((end - start) * step / 12));
+  await touch('touchEnd', end);
+  for (let i = 0; i < 3; ++i) { await new Promise((d) => setTimeout(d, 300)); console.log(await page.evaluate(() => JSON.stringify([Module.retracePage.pointer, window.retrace.shown, window.retrace.paused]))); }
+  await heldOn(page, frameAt(bar, end));
+  assert.equal(await page.evaluate(() => window.retrace.paused), true, 'no tap played on');
+  await page.close();
+});
+
+await check('W over a pixel of a held title goes to the frame --inspect says wrote it', async () => {
+  const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
+  await heldOn(page, 1);
+  await page.focus('#screen');
+  await page.keyboard.press('KeyG');
+  for (const digit of '500') await page.keyboard.press(`Digit${digit}`);
+  await page.keyboard.press('Enter');
+  await heldOn(page, 500);
+  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--inspect', '500:160,100']);
+  assert.equal(native.status, 0, native.stderr.toString());
+  const facts = Object.fromEntries(native.stderr.toString().trim().split(' ').map((w) => w.split('=')));
+  const writtenAt = Number(facts.written_at);
+  assert.ok(writtenAt > 1 && writtenAt < 500, native.stderr.toString());
+  assert.match(facts.written_by, /^title_1\//);
+  // Pixel (160, 100) of 320×200 in the 1280×960 canvas: (640, 480) and a little in.
+  const point = await cssPoint(page, 641, 481);
+  await page.mouse.move(point.x, point.y);
+  await page.keyboard.press('KeyW');
+  await heldOn(page, writtenAt);
+  await page.close();
+});
+
+await browser.close();
+close();
+finish();
