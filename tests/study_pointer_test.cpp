@@ -21,26 +21,48 @@ constexpr DosTime kTime{9, 5, 30, 25};
 constexpr int kWidth = 1280;
 constexpr int kHeight = 960;
 
-// One poll while a frame is held: where the pointer is, whether it went down, the keys.
+// One poll while a frame is held: where the pointer is, where it went down and where it was
+// dragged to since the last poll, the keys.
 struct Gesture {
     int x = -1;
     int y = -1;
     bool held = false;
-    bool pressed = false;
+    std::optional<CanvasPoint> pressed_at;
+    std::optional<CanvasPoint> dragged_to;
     std::vector<HidUsage> keys;
 };
 
 Gesture at(int x, int y) {
-    return {.x = x, .y = y, .held = false, .pressed = false, .keys = {}};
+    return {.x = x, .y = y, .held = false, .pressed_at = {}, .dragged_to = {}, .keys = {}};
 }
 Gesture press(int x, int y) {
-    return {.x = x, .y = y, .held = true, .pressed = true, .keys = {}};
+    return {.x = x,
+            .y = y,
+            .held = true,
+            .pressed_at = CanvasPoint{x, y},
+            .dragged_to = CanvasPoint{x, y},
+            .keys = {}};
 }
 Gesture drag(int x, int y) {
-    return {.x = x, .y = y, .held = true, .pressed = false, .keys = {}};
+    return {.x = x,
+            .y = y,
+            .held = true,
+            .pressed_at = {},
+            .dragged_to = CanvasPoint{x, y},
+            .keys = {}};
+}
+// Down at `from`, dragged to `to` and let go, all between two polls; then the pointer left, as
+// a finger does when it lifts.
+Gesture flick(CanvasPoint from, CanvasPoint to) {
+    return {.x = -1, .y = -1, .held = false, .pressed_at = from, .dragged_to = to, .keys = {}};
 }
 Gesture keys(std::vector<HidUsage> usages, int x = -1, int y = -1) {
-    return {.x = x, .y = y, .held = false, .pressed = false, .keys = std::move(usages)};
+    return {.x = x,
+            .y = y,
+            .held = false,
+            .pressed_at = {},
+            .dragged_to = {},
+            .keys = std::move(usages)};
 }
 
 // What the device was asked to show: the frame, and the overlay's facts then.
@@ -68,7 +90,8 @@ class PointerDevice : public FrontEndDevice {
             const Gesture& gesture = gestures[next_++];
             pointer_ = {gesture.x, gesture.y, kWidth, kHeight, gesture.held};
             events.pointer_moved = true;
-            events.pointer_pressed = gesture.pressed;
+            events.pressed_at = gesture.pressed_at;
+            events.dragged_to = gesture.dragged_to;
             for (const HidUsage usage : gesture.keys) {
                 keys.push_back({.usage = usage});
                 keys.push_back({.usage = usage, .released = true});
@@ -161,6 +184,30 @@ TEST(StudyPointer, APressOnTheScrubBarLandsOnTheFrameUnderItAndADragFollowsThePo
     elsewhere.gestures = {press(640, 480), drag(middle, kBar.y), at(middle, kBar.y)};
     study(elsewhere);
     EXPECT_EQ(elsewhere.last_held(), 1u);
+}
+
+TEST(StudyPointer, ADragWhollyBetweenTwoPollsLandsWhereItWasLetGo) {
+    const int quarter = kBar.left + kBar.length / 4;
+    const int right = kBar.left + kBar.length * 3 / 4;
+    // The press decides whether it scrubs, the release point where it lands; the pointer has
+    // left the canvas by the poll, which seeks nothing more.
+    struct Case {
+        CanvasPoint from;
+        CanvasPoint to;
+        uint32_t lands_on;
+    };
+    const Case cases[] = {
+        {{quarter, kBar.y}, {right, kBar.y - 200}, kBar.frame_at(right)},
+        {{right, kBar.y}, {quarter, kBar.y}, kBar.frame_at(quarter)},
+        {{quarter, kBar.y}, {quarter, kBar.y}, kBar.frame_at(quarter)},
+        {{640, 480}, {right, kBar.y}, 1},
+    };
+    for (const Case& one : cases) {
+        PointerDevice device;
+        device.gestures = {flick(one.from, one.to), at(-1, -1)};
+        study(device);
+        EXPECT_EQ(device.last_held(), one.lands_on) << one.from.x << " to " << one.to.x;
+    }
 }
 
 TEST(StudyPointer, TheBarTicksEveryFrameWhoseDacChangedAmongTheFramesSeen) {

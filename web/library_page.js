@@ -37,11 +37,19 @@ mergeInto(LibraryManager.library, {
     return moved ? 1 : 0;
   },
   retrace_pointer_held: function () { return Module.retracePage.pointer.held ? 1 : 0; },
-  retrace_pointer_pressed: function () {
-    var pressed = Module.retracePage.pointer.pressed;
-    Module.retracePage.pointer.pressed = false;
-    return pressed ? 1 : 0;
+  // The pointer's point `name` into *x, *y, once: 0 when there was none since the last call.
+  $retraceTakePointerPoint: function (name, x, y) {
+    var point = Module.retracePage.pointer[name];
+    Module.retracePage.pointer[name] = null;
+    if (!point) return 0;
+    HEAP32[x >> 2] = point.x;
+    HEAP32[y >> 2] = point.y;
+    return 1;
   },
+  retrace_pointer_pressed__deps: ['$retraceTakePointerPoint'],
+  retrace_pointer_pressed: function (x, y) { return retraceTakePointerPoint('pressed', x, y); },
+  retrace_pointer_dragged__deps: ['$retraceTakePointerPoint'],
+  retrace_pointer_dragged: function (x, y) { return retraceTakePointerPoint('dragged', x, y); },
   retrace_scrub_bar: function (left, y, length, total, top, bottom) {
     Module.retracePage.scrubBar({ left: left, y: y, length: length, total: total >>> 0,
                                   top: top, bottom: bottom });

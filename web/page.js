@@ -65,7 +65,8 @@
     draw: function (pixels, width, height, x, y, changedWidth, changedHeight) {
       context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
     },
-    pointer: { x: -1, y: -1, moved: false, held: false, pressed: false },
+    // Where the pointer is; where it went down and its last point while down, until read.
+    pointer: { x: -1, y: -1, moved: false, held: false, pressed: null, dragged: null },
     // Where the scrub bar stands on the canvas, for taps to leave alone and scripts to aim at.
     scrubBar: function (bar) {
       bar.canvasWidth = canvas.width;
@@ -276,26 +277,26 @@
     page.pointer.x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
     page.pointer.y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
     page.pointer.moved = true;
+    if (page.pointer.held) page.pointer.dragged = { x: page.pointer.x, y: page.pointer.y };
     if (page.keyWaiter) page.keyWaiter();
   }
   canvas.addEventListener('pointermove', onPointer);
   canvas.addEventListener('pointerdown', function (event) {
     if (!event.isPrimary || event.button !== 0) return;
-    onPointer(event);
     page.pointer.held = true;
-    page.pointer.pressed = true;
+    onPointer(event);
+    if (!page.pointer.pressed) page.pointer.pressed = { x: page.pointer.x, y: page.pointer.y };
     if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
   });
   function onLetGo(event) {
-    if (!event.isPrimary) return;
+    if (!event.isPrimary || !page.pointer.held) return;
     onPointer(event);
     page.pointer.held = false;
   }
   canvas.addEventListener('pointerup', onLetGo);
   canvas.addEventListener('pointercancel', onLetGo);
   canvas.addEventListener('pointerleave', function () {
-    // A finger leaves as it lifts: where it pressed stays until the program has seen the press.
-    if (page.pointer.held || page.pointer.pressed) return;
+    if (page.pointer.held) return;
     page.pointer.x = -1;
     page.pointer.y = -1;
     page.pointer.moved = true;

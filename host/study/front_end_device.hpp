@@ -27,13 +27,21 @@ struct DesktopKey {
     bool repeat = false;
 };
 
-// What the device reported since it was last asked, besides its keys.
+// A point of the canvas the overlay is drawn on, in that canvas's pixels.
+struct CanvasPoint {
+    int x = -1;
+    int y = -1;
+};
+
+// What the device reported since it was last asked, besides its keys. A press, a drag and a
+// release may all come between two polls: the points that matter to a drag are kept.
 struct DeviceEvents {
     bool quit = false;  // the user closed the window
     bool pointer_moved = false;
-    bool pointer_pressed = false;  // the primary button went down, though it may be up again
-    bool needs_redraw = false;     // resized or uncovered: the picture on screen is drawn again
-    bool record_run = false;       // the device's own record control: the whole run as a video
+    std::optional<CanvasPoint> pressed_at{};  // the primary button went down there, and may be up
+    std::optional<CanvasPoint> dragged_to{};  // the last point while it was down, or let go there
+    bool needs_redraw = false;  // resized or uncovered: the picture on screen is drawn again
+    bool record_run = false;    // the device's own record control: the whole run as a video
 };
 
 // The pointer over the canvas the overlay is drawn on, in that canvas's pixels.

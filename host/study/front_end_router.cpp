@@ -247,14 +247,21 @@ void FrontEndRouter::follow_pointer(const DeviceEvents& events) {
     }
     pointed_ = pointer_target(pointer, controller.overlay_shown(), controller.total(),
                               frame_->width, frame_->height);
-    const bool on_bar = pointed_.kind == PointerTarget::Kind::kScrubBar;
-    if (events.pointer_pressed) scrubbing_ = on_bar;
+    if (events.pressed_at) {
+        PointerState pressed = pointer;
+        pressed.x = events.pressed_at->x;
+        pressed.y = events.pressed_at->y;
+        scrubbing_ = pointer_target(pressed, controller.overlay_shown(), controller.total(),
+                                    frame_->width, frame_->height)
+                         .kind == PointerTarget::Kind::kScrubBar;
+    }
     // A drag keeps the bar however far the pointer strays from it; only the latest point is
     // sought, so a fast drag costs one seek per poll, not one per move.
-    if (scrubbing_ && (events.pointer_pressed || events.pointer_moved)) {
+    const std::optional<CanvasPoint> to = events.dragged_to ? events.dragged_to : events.pressed_at;
+    if (scrubbing_ && to) {
         const ScrubBar bar =
             scrub_bar_of(pointer.canvas_width, pointer.canvas_height, controller.total());
-        controller.go_to_frame(bar.frame_at(pointer.x));
+        controller.go_to_frame(bar.frame_at(to->x));
     }
     if (!pointer.held) scrubbing_ = false;
 }

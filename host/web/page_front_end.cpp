@@ -142,9 +142,14 @@ DeviceEvents PageDevice::poll(std::vector<DesktopKey>& keys) {
                         .shift = (key & kShift) != 0,
                         .repeat = (key & kRepeat) != 0});
     }
+    CanvasPoint pressed;
+    CanvasPoint dragged;
+    const bool was_pressed = retrace_pointer_pressed(&pressed.x, &pressed.y) != 0;
+    const bool was_dragged = retrace_pointer_dragged(&dragged.x, &dragged.y) != 0;
     return {.quit = false,
             .pointer_moved = retrace_pointer_moved() != 0,
-            .pointer_pressed = retrace_pointer_pressed() != 0,
+            .pressed_at = was_pressed ? std::optional(pressed) : std::nullopt,
+            .dragged_to = was_dragged ? std::optional(dragged) : std::nullopt,
             .needs_redraw = false,
             .record_run = retrace_wants_recording() != 0};
 }

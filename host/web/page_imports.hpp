@@ -27,12 +27,14 @@ int retrace_next_key();
 void retrace_key_delivered(uint32_t frame, int key);
 // The pointer (a mouse, a pen or a finger) over the canvas in device pixels, -1 when it is
 // elsewhere; whether it moved since the last call; whether its primary button or the finger
-// is down now, and whether it went down since the last call.
+// is down now. Whether it went down since the last call, and where; whether it moved while
+// down or was let go since the last call, and its last point then.
 int retrace_pointer_x();
 int retrace_pointer_y();
 int retrace_pointer_moved();
 int retrace_pointer_held();
-int retrace_pointer_pressed();
+int retrace_pointer_pressed(int* x, int* y);
+int retrace_pointer_dragged(int* x, int* y);
 // Where the scrub bar stands on the canvas while it is shown: its line of `length` pixels from
 // `left` at row `y` spans frames 1 to `total`, and its rows [top, bottom) take a finger as a
 // drag instead of a tap or a swipe. A length of 0 while it is not shown.

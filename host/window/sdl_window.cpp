@@ -224,6 +224,7 @@ bool SdlWindow::next_event(RetraceWindowEvent& out) {
                     out.type = kRetraceEventPointer;
                     out.x = -1;
                     out.y = -1;
+                    out.buttons = buttons_;  // a drag may go on outside the window
                 } else {
                     out.type = kRetraceEventExposed;
                 }

@@ -48,7 +48,8 @@ DeviceEvents WindowDevice::poll(std::vector<DesktopKey>& keys) {
         save_picture_on_screen();
     return {.quit = input.quit,
             .pointer_moved = input.pointer_moved,
-            .pointer_pressed = input.pointer_pressed,
+            .pressed_at = input.pressed_at,
+            .dragged_to = input.dragged_to,
             .needs_redraw = input.window_changed};
 }
 

@@ -203,7 +203,11 @@ WindowInput WindowScreen::pump(std::vector<DesktopKey>& keys) {
                 break;
             case kRetraceEventPointer: {
                 const bool held = (event.buttons & 1u) != 0;  // the left button
-                if (held && !pointer_held_) input.pointer_pressed = true;
+                const CanvasPoint point{event.x, event.y};
+                // Leaving the window is no point of a drag, which goes on outside it.
+                const bool left = event.x == -1 && event.y == -1;
+                if (held && !pointer_held_ && !input.pressed_at) input.pressed_at = point;
+                if ((held || pointer_held_) && !left) input.dragged_to = point;
                 pointer_held_ = held;
                 pointer_x_ = event.x;
                 pointer_y_ = event.y;

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "host/study/front_end_device.hpp"
@@ -26,8 +27,9 @@ struct WindowInput {
     bool quit = false;
     int screenshots = 0;  // F12 presses, each one file
     bool pointer_moved = false;
-    bool pointer_pressed = false;  // the left button went down
-    bool window_changed = false;   // shown, resized or uncovered: draw it again
+    std::optional<CanvasPoint> pressed_at;  // the left button went down there
+    std::optional<CanvasPoint> dragged_to;  // its last point while down, or where it came up
+    bool window_changed = false;            // shown, resized or uncovered: draw it again
 };
 
 // The DAC as pixels of `surface`, by the same 6-to-8-bit rule as the shots and the video.

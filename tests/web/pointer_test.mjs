@@ -78,7 +78,6 @@ await check('a finger dragged along the scrub bar scrubs instead of stepping', a
   await touch('touchStart', start);
   for (let step = 1; step <= 6; ++step) await touch('touchMove', start + 2 * Math.round((end - start) * step / 12));
   await touch('touchEnd', end);
-  for (let i = 0; i < 3; ++i) { await new Promise((d) => setTimeout(d, 300)); console.log(await page.evaluate(() => JSON.stringify([Module.retracePage.pointer, window.retrace.shown, window.retrace.paused]))); }
   await heldOn(page, frameAt(bar, end));
   assert.equal(await page.evaluate(() => window.retrace.paused), true, 'no tap played on');
   await page.close();
