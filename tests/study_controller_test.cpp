@@ -248,5 +248,61 @@ TEST(StudyController, TheEndOfTheRunIsTheNewTotal) {
     EXPECT_EQ(study.target(), 3000u);
 }
 
+// F1, ? and H open the help, N the scene's note; the same key again pages on, then closes;
+// the other key switches. Pages follow what the canvas holds, even when it shrinks.
+TEST(StudyController, PanelKeysOpenPageAndClose) {
+    StudyController study(true);
+    EXPECT_EQ(study.panel(), StudyPanel::kNone);
+    EXPECT_TRUE(study.key_down(kHidF1, false, 1));
+    EXPECT_EQ(study.panel(), StudyPanel::kHelp);
+    study.key_down(kHidSlash, false, 1);
+    EXPECT_EQ(study.panel(), StudyPanel::kNone) << "one page: the key again closes it";
+    study.set_panel_pages(3);
+    study.key_down(kHidH, false, 1);
+    EXPECT_EQ(study.panel_page(), 0);
+    study.key_down(kHidF1, false, 1);
+    study.key_down(kHidF1, false, 1);
+    EXPECT_EQ(study.panel(), StudyPanel::kHelp);
+    EXPECT_EQ(study.panel_page(), 2);
+    study.set_panel_pages(2);
+    EXPECT_EQ(study.panel_page(), 1) << "a larger font leaves fewer pages";
+    study.key_down(kHidN, false, 1);
+    EXPECT_EQ(study.panel(), StudyPanel::kNote);
+    EXPECT_EQ(study.panel_page(), 0) << "another panel starts at its first page";
+    study.key_down(kHidPeriod, false, 1);
+    EXPECT_EQ(study.panel(), StudyPanel::kNote) << "seeks keep the note, for the next scene too";
+    study.key_down(kHidN, false, 2);
+    study.key_down(kHidN, false, 2);
+    EXPECT_EQ(study.panel(), StudyPanel::kNone);
+    StudyController playing(false);
+    EXPECT_FALSE(playing.key_down(kHidF1, false, 1)) << "outside study mode F1 is the program's";
+    EXPECT_EQ(playing.panel(), StudyPanel::kNone);
+}
+
+// The hint comes the first time study mode opens in a run, goes with the next key, and does
+// not come back.
+TEST(StudyController, TheHintComesOnceAndGoesWithAKey) {
+    StudyController study(false);
+    EXPECT_FALSE(study.hint_shown());
+    study.key_down(kHidF9, false, 100);
+    EXPECT_TRUE(study.hint_shown());
+    study.key_down(kHidPeriod, false, 100);
+    EXPECT_FALSE(study.hint_shown());
+    study.key_down(kHidF9, false, 101);
+    study.key_down(kHidF9, false, 101);
+    EXPECT_FALSE(study.hint_shown()) << "only the first time";
+
+    StudyController from_start(true);
+    EXPECT_TRUE(from_start.hint_shown()) << "--study opens it at once";
+    from_start.key_down(kHidF9, false, 1);
+    EXPECT_FALSE(from_start.hint_shown()) << "and leaving takes it away";
+    from_start.key_down(kHidF9, false, 1);
+    EXPECT_FALSE(from_start.hint_shown());
+
+    StudyController timed(true);
+    timed.hide_hint();
+    EXPECT_FALSE(timed.hint_shown());
+}
+
 }  // namespace
 }  // namespace retrace

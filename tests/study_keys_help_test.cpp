@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,23 @@ TEST(StudyKeysHelpTest, EveryStudyKeyIsListedWithWhatItDoesOnLinesThatFit) {
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The README's table is the one list's: the block between its markers is what the list makes.
+TEST(StudyKeysHelpTest, TheReadmesTableIsMadeFromTheList) {
+    std::ifstream file(std::string(RETRACE_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file) << "README.md";
+    const std::string readme{std::istreambuf_iterator<char>(file), {}};
+    const std::string begin = "<!-- study keys: made from kStudyKeys -->\n";
+    const std::string end = "<!-- end of study keys -->";
+    const size_t from = readme.find(begin);
+    const size_t to = readme.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string table = readme.substr(from + begin.size(), to - from - begin.size());
+    EXPECT_EQ(table, study_keys_table()) << "put this between the README's markers:\n"
+                                         << study_keys_table();
+    EXPECT_NE(table.find("| F1 or `?` or `H` | "), std::string::npos) << "one row a group";
 }
 
 TEST(StudyKeysHelpTest, TheProgramsHelpEndsWithThem) {

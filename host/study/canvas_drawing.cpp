@@ -56,13 +56,14 @@ void dashed_outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness
     }
 }
 
-void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text) {
+void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text,
+               const uint8_t* colour) {
     for (const char c : text) {
         const uint8_t* glyph = &kRomFont8x8[static_cast<uint8_t>(c) * kGlyph];
         for (int row = 0; row < kGlyph; ++row)
             for (int dot = 0; dot < kGlyph; ++dot)
                 if (glyph[row] & (0x80 >> dot))
-                    fill(canvas, x + dot * scale, y + row * scale, scale, scale, kOverlayWhite);
+                    fill(canvas, x + dot * scale, y + row * scale, scale, scale, colour);
         x += kGlyph * scale;
     }
 }

@@ -40,7 +40,8 @@ void shade(RgbCanvas& canvas, int x, int y, int w, int h);
 void outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, const uint8_t* colour);
 // The same frame in black and white dashes `dash` long, which no single colour can pass for.
 void dashed_outline(RgbCanvas& canvas, int x, int y, int w, int h, int thickness, int dash);
-// White glyphs, each dot `scale` canvas pixels square, from (x, y) rightwards.
-void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text);
+// Glyphs, white unless told, each dot `scale` canvas pixels square, from (x, y) rightwards.
+void draw_text(RgbCanvas& canvas, int x, int y, int scale, std::string_view text,
+               const uint8_t* colour = kOverlayWhite);
 
 }  // namespace retrace

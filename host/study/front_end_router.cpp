@@ -7,10 +7,17 @@
 #include <utility>
 
 #include "host/study/frame_facts.hpp"
+#include "host/study/overlay_panels.hpp"
 #include "host/study/scrub_bar.hpp"
 #include "host/study/sequence_tag.hpp"
 
 namespace retrace {
+namespace {
+
+// The first-time hint goes after this long, or with the first key.
+constexpr std::chrono::seconds kHintTime{6};
+
+}  // namespace
 
 FrontEndRouter::FrontEndRouter(const RouterPlay& play, FrontEndDevice& device)
     : device_(device),
@@ -167,8 +174,25 @@ void FrontEndRouter::clip_frame(uint32_t written, uint32_t of) {
     redraw();
 }
 
+bool FrontEndRouter::hint_over() const {
+    return study_.controller().hint_shown() && hint_since_ &&
+           std::chrono::steady_clock::now() - *hint_since_ >= kHintTime;
+}
+
+void FrontEndRouter::fit_panel() {
+    StudyController& controller = study_.controller();
+    const PointerState canvas = device_.pointer();
+    if (canvas.canvas_width > 0 && canvas.canvas_height > 0) {
+        controller.set_panel_pages(panel_pages(
+            facts_, overlay_layout_for(canvas.canvas_width, canvas.canvas_height, facts_.screen)));
+        facts_.panel_page = controller.panel_page();
+    }
+}
+
 StudyView FrontEndRouter::view() {
-    const StudyController& controller = study_.controller();
+    StudyController& controller = study_.controller();
+    if (hint_over()) controller.hide_hint();
+    if (controller.hint_shown() && !hint_since_) hint_since_ = std::chrono::steady_clock::now();
     // The label follows the keys at once: the frame a key is handled on shows what it did.
     study_.note_controls(facts_);
     const bool on = controller.studying();
@@ -184,6 +208,7 @@ StudyView FrontEndRouter::view() {
                .picture = frame_.get(),
                .marked = mark && mark == marked_frame_ ? marked_.get() : nullptr,
                .marked_frame = mark.value_or(0)};
+    fit_panel();
     return {.overlay = controller.overlay_shown() ? &facts_ : nullptr,
             .screen = screen_.shown() ? &screen_ : nullptr,
             .studying = controller.studying(),
@@ -215,7 +240,7 @@ void FrontEndRouter::update_title() {
 void FrontEndRouter::hold(uint32_t frame) {
     if (!study_.holding(frame)) return;
     while (study_.holding(frame)) {
-        if (route_keys(frame, nullptr).redraw) redraw();
+        if (route_keys(frame, nullptr).redraw || hint_over()) redraw();
         if (study_.holding(frame)) device_.wait_for_events();
     }
     device_.resumed();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     StudyView view();
     // Keeps a copy of the frame on screen once M has marked it, for X to compare against.
     void keep_marked_frame();
+    // The open panel's pages for the canvas drawn on last: its key goes on or closes by them.
+    void fit_panel();
+    // Whether the first-time hint has been shown long enough to go by itself.
+    bool hint_over() const;
     void update_title();
 
     FrontEndDevice& device_;
@@ -114,6 +119,7 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     PointerTarget pointed_{};
     bool scrubbing_ = false;  // a press on the scrub bar, held: the frame follows the pointer
     bool recording_ = false;  // the machine keeps the record of writes from its start
+    std::optional<std::chrono::steady_clock::time_point> hint_since_;
     uint32_t frame_on_screen_ = 0;
     uint32_t last_frame_ = 0;
     bool seeing_ = true;  // false while a seek passes frames unseen

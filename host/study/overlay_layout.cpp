@@ -101,6 +101,10 @@ OverlayLayout overlay_layout(int width, int height, const ContentArea& picture, 
     return at;
 }
 
+OverlayLayout overlay_layout_for(int width, int height, ScreenKind kind) {
+    return overlay_layout(width, height, content_area(width, height), kind);
+}
+
 int text_columns(const OverlayRect& rect, int scale) {
     return std::max(0, rect.width / (kGlyph * scale));
 }

@@ -48,6 +48,9 @@ struct OverlayLayout {
 // a canvas smaller than 320 × 240 are clipped to it, possibly empty.
 OverlayLayout overlay_layout(int width, int height, const ContentArea& picture, ScreenKind kind);
 
+// The same for a front end that shows the picture in the largest centred 4:3 area.
+OverlayLayout overlay_layout_for(int width, int height, ScreenKind kind);
+
 // How many characters or lines of the font fit across or down `rect` at `scale`.
 int text_columns(const OverlayRect& rect, int scale);
 int text_lines(const OverlayRect& rect, int scale);

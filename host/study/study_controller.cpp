@@ -21,7 +21,26 @@ int digit_of(HidUsage key) {
 }  // namespace
 
 StudyController::StudyController(bool study)
-    : studying_(study), paused_(study), total_(kFramesOfWholeRun) {}
+    : studying_(study),
+      paused_(study),
+      hint_(study),
+      hint_given_(study),
+      total_(kFramesOfWholeRun) {}
+
+void StudyController::set_panel_pages(int pages) {
+    panel_pages_ = std::max(pages, 1);
+    panel_page_ = std::min(panel_page_, panel_pages_ - 1);
+}
+
+void StudyController::open_panel(StudyPanel panel) {
+    if (panel_ != panel) {
+        panel_ = panel;
+        panel_page_ = 0;
+    } else if (++panel_page_ >= panel_pages_) {
+        panel_ = StudyPanel::kNone;
+        panel_page_ = 0;
+    }
+}
 
 void StudyController::run_ended_at(uint32_t last_frame) {
     total_ = std::max<uint32_t>(last_frame, 1);
@@ -66,6 +85,9 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
     if (key == kHidF9) {
         studying_ = !studying_;
         typing_ = false;
+        // The hint comes with the first time study mode opens, and goes with the next key.
+        hint_ = studying_ && !hint_given_;
+        hint_given_ = true;
         if (studying_) {
             overlay_ = true;
             pause_at(frame);
@@ -73,6 +95,7 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
         return true;
     }
     if (!studying_) return false;
+    hint_ = false;
     // Steps count from where the last one asked to be, not from what is on screen yet.
     const uint32_t from = paused_ ? target_ : frame;
     if (typing_) {
@@ -153,6 +176,12 @@ bool StudyController::key_down(HidUsage key, bool shift, uint32_t frame) {
             break;
         case StudyAction::kToggleDifference:
             difference_ = !difference_;
+            break;
+        case StudyAction::kShowHelp:
+            open_panel(StudyPanel::kHelp);
+            break;
+        case StudyAction::kShowNote:
+            open_panel(StudyPanel::kNote);
             break;
         case StudyAction::kLeaveStudy:
             studying_ = false;

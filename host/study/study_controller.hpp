@@ -6,6 +6,7 @@
 
 #include "host/core/clip_range.hpp"
 #include "host/study/study_keys.hpp"
+#include "host/study/study_panel.hpp"
 #include "host/study/view_kind.hpp"
 
 namespace retrace {
@@ -50,6 +51,16 @@ class StudyController {
     // While paused, the pointer on the scrub bar, W: frame `frame` is shown next, exactly.
     void go_to_frame(uint32_t frame) { go_to(frame); }
 
+    // The panel open and its page; a panel's key shows its next page, and after the last page
+    // closes it. How many pages there are depends on the canvas: `set_panel_pages` says.
+    StudyPanel panel() const { return panel_; }
+    int panel_page() const { return panel_page_; }
+    void set_panel_pages(int pages);
+    // The one-line hint naming the help and the way out: from the first time study mode opens
+    // until a key goes down or `hide_hint`.
+    bool hint_shown() const { return studying_ && hint_; }
+    void hide_hint() { hint_ = false; }
+
     // One-shot requests, cleared by reading.
     bool take_palette_request();
     // E was pressed; the clip it asked for is requested_clip(), empty when there was none.
@@ -72,6 +83,7 @@ class StudyController {
     uint32_t scene_start_before(uint32_t frame) const;
     uint32_t scene_start_after(uint32_t frame) const;
     void type_digit(uint32_t digit);
+    void open_panel(StudyPanel panel);
 
     bool studying_;
     bool paused_;
@@ -82,6 +94,11 @@ class StudyController {
     bool dac_change_requested_ = false;
     bool difference_ = false;
     ViewKind view_ = ViewKind::kPicture;
+    bool hint_;
+    bool hint_given_;
+    StudyPanel panel_ = StudyPanel::kNone;
+    int panel_page_ = 0;
+    int panel_pages_ = 1;
     uint32_t target_ = 1;
     bool export_requested_ = false;
     std::optional<uint32_t> mark_;

@@ -14,7 +14,9 @@ inline constexpr HidUsage kHidB = 0x05;
 inline constexpr HidUsage kHidD = 0x07;
 inline constexpr HidUsage kHidE = 0x08;
 inline constexpr HidUsage kHidG = 0x0A;
+inline constexpr HidUsage kHidH = 0x0B;
 inline constexpr HidUsage kHidM = 0x10;
+inline constexpr HidUsage kHidN = 0x11;
 inline constexpr HidUsage kHidP = 0x13;
 inline constexpr HidUsage kHidR = 0x15;
 inline constexpr HidUsage kHidV = 0x19;
@@ -29,6 +31,8 @@ inline constexpr HidUsage kHidTab = 0x2B;
 inline constexpr HidUsage kHidSpace = 0x2C;
 inline constexpr HidUsage kHidComma = 0x36;
 inline constexpr HidUsage kHidPeriod = 0x37;
+inline constexpr HidUsage kHidSlash = 0x38;  // "?" with Shift on most layouts
+inline constexpr HidUsage kHidF1 = 0x3A;
 inline constexpr HidUsage kHidF9 = 0x42;
 inline constexpr HidUsage kHidF12 = 0x45;
 inline constexpr HidUsage kHidHome = 0x4A;
@@ -60,6 +64,8 @@ enum class StudyAction {
     kRecord,
     kCycleView,
     kToggleDifference,
+    kShowHelp,
+    kShowNote,
 };
 
 struct StudyKey {
@@ -70,7 +76,11 @@ struct StudyKey {
 };
 
 // In the order a help panel lists them; keys that do the same follow each other.
-inline constexpr std::array<StudyKey, 21> kStudyKeys = {{
+inline constexpr std::array<StudyKey, 25> kStudyKeys = {{
+    {kHidF1, StudyAction::kShowHelp, "F1", "this list of keys; again: its next page, or close it"},
+    {kHidSlash, StudyAction::kShowHelp, "?",
+     "this list of keys; again: its next page, or close it"},
+    {kHidH, StudyAction::kShowHelp, "H", "this list of keys; again: its next page, or close it"},
     {kHidSpace, StudyAction::kPlayOrPause, "Space", "pause / resume"},
     {kHidPeriod, StudyAction::kStepForward, ".", "one frame forward (with Shift: ten)"},
     {kHidRight, StudyAction::kStepForward, "Right", "one frame forward (with Shift: ten)"},
@@ -92,6 +102,7 @@ inline constexpr std::array<StudyKey, 21> kStudyKeys = {{
     {kHidV, StudyAction::kCycleView, "V", "the picture, video memory, the demo's state in turn"},
     {kHidP, StudyAction::kSavePalette, "P", "save the DAC of the frame on screen as a palette"},
     {kHidTab, StudyAction::kToggleOverlay, "Tab", "hide / show the overlay"},
+    {kHidN, StudyAction::kShowNote, "N", "what the scene on screen computes; again: close"},
     {kHidF9, StudyAction::kToggleStudy, "F9", "enter or leave study mode"},
     // Outside study mode Escape is the program's.
     {kHidEscape, StudyAction::kLeaveStudy, "Escape", "leave study mode and play on"},

@@ -8,6 +8,7 @@
 
 #include "driver/scene_table.hpp"
 #include "host/study/canvas_drawing.hpp"
+#include "host/study/overlay_panels.hpp"
 #include "host/study/overlay_text.hpp"
 #include "host/study/pixel_report.hpp"
 #include "host/study/scrub_bar.hpp"
@@ -121,10 +122,6 @@ uint32_t scene_first_frame(Scene scene) {
     return *first_frame_of(kScenes[static_cast<size_t>(scene)].name);
 }
 
-OverlayLayout layout_for(int width, int height, ScreenKind screen) {
-    return overlay_layout(width, height, content_area(width, height), screen);
-}
-
 }  // namespace
 
 const char* video_mode_name(const VirtualPc& pc) {
@@ -148,9 +145,10 @@ void frame_time_text(uint32_t frame, char* text) {
 }
 
 void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
-    const OverlayLayout at = layout_for(canvas.width, canvas.height, facts.screen);
+    const OverlayLayout at = overlay_layout_for(canvas.width, canvas.height, facts.screen);
     draw_facts(canvas, at, facts);
     if (facts.dac) draw_swatches(canvas, at, facts);
+    draw_panels(canvas, at, facts);
     draw_scrub_bar(canvas, at, facts);
     if (facts.pointed_pixel) draw_pixel_report(canvas, at.report, at.scale, *facts.pointed_pixel);
 }
@@ -171,7 +169,7 @@ StudyTitle study_title(const OverlayFacts& facts) {
 
 std::optional<uint8_t> swatch_at(int x, int y, int width, int height) {
     // The swatches stand in the same place on every kind of screen.
-    const OverlayLayout at = layout_for(width, height, ScreenKind::kGraphics);
+    const OverlayLayout at = overlay_layout_for(width, height, ScreenKind::kGraphics);
     if (!at.dac.contains(x, y)) return std::nullopt;
     const int column = (x - at.dac.x) / at.swatch;
     const int row = (y - at.dac.y) / at.swatch;

@@ -9,6 +9,7 @@
 #include "host/study/canvas_drawing.hpp"
 #include "host/study/frame_facts.hpp"
 #include "host/study/overlay_layout.hpp"
+#include "host/study/study_panel.hpp"
 #include "platform/dac.hpp"
 #include "platform/virtual_pc.hpp"
 
@@ -33,6 +34,9 @@ struct OverlayFacts {
     ScreenKind screen = ScreenKind::kGraphics;
     std::span<const uint8_t> dac_changes;      // by frame: 1 where the DAC changed, as far as seen
     std::optional<PixelOrigin> pointed_pixel;  // the picture's pixel under the pointer
+    StudyPanel panel = StudyPanel::kNone;      // the help or the scene's note, if open
+    int panel_page = 0;
+    bool hint = false;  // the first-time hint: F1 for the keys, F9 or Escape to play on
 };
 
 // "chained 320x200", "unchained 320x200", "text 80x50" or "text 80x25".

@@ -105,6 +105,9 @@ void StudySession::note_controls(OverlayFacts& facts) const {
                             : std::nullopt;
     facts.mark = controller_.mark();
     facts.mark_b = controller_.mark_b();
+    facts.panel = controller_.panel();
+    facts.panel_page = controller_.panel_page();
+    facts.hint = controller_.hint_shown();
 }
 
 }  // namespace retrace
