@@ -90,6 +90,8 @@
       state.studying = studying;
       state.paused = paused;
       state.overlay = overlay;
+      // One list on screen at a time: the overlay's help takes over from the page's.
+      if (studying && Module.retraceHelp.shown()) Module.retraceHelp.toggle();
       if (studying) Module.retraceLink.follow(state.shown, paused);
       showSituation();
     },
@@ -241,10 +243,11 @@
       event.preventDefault();
       return;
     }
-    // F1 and ? open and close the help; Escape closes it before it reaches the demo.
+    // F1 and ? open and close the page's list of keys; while studying they are study mode's,
+    // whose overlay pages the same list. Escape closes the page's list before the demo sees it.
     var help = Module.retraceHelp;
-    if (!released && (event.code === 'F1' || event.key === '?' ||
-                      (event.code === 'Escape' && help.shown()))) {
+    var helpKey = event.code === 'F1' || event.key === '?';
+    if (!released && ((helpKey && !state.studying) || (event.code === 'Escape' && help.shown()))) {
       heldByPage[usage] = true;
       help.toggle();
       event.preventDefault();

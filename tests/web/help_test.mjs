@@ -2,7 +2,7 @@
 // now, the focus shows, the fullscreen hint sits inside fullscreen, and the end offers a replay.
 import assert from 'node:assert/strict';
 import { launchChromium } from './headless_chromium.mjs';
-import { TIME, checks, serveSite, testArguments } from './page_site.mjs';
+import { TIME, checks, openPage, serveSite, testArguments } from './page_site.mjs';
 
 const args = testArguments();
 const { origin, close } = await serveSite(args.site);
@@ -82,6 +82,95 @@ await check('play again restarts the ended demo with the same parameters', async
   assert.equal(page.url(), address);
   await page.waitForFunction(() => window.retrace.ended, { timeout: 60000 });
   await page.close();
+});
+
+// The overlay's help, notes and hint are drawn in the program's yellow (255, 224, 64).
+const yellowOnCanvas = (page) => page.evaluate(() => {
+  const rgba = window.retrace.canvasPixels();
+  let count = 0;
+  for (let i = 0; i < rgba.length; i += 4)
+    if (rgba[i] === 255 && rgba[i + 1] === 224 && rgba[i + 2] === 64) ++count;
+  return count;
+});
+
+const canvasHash = (page) => page.evaluate(() => {
+  const rgba = window.retrace.canvasPixels();
+  let hash = 0;
+  for (let i = 0; i < rgba.length; ++i) hash = (hash * 31 + rgba[i]) | 0;
+  return hash;
+});
+
+// Presses `key`, waits for the canvas to change, and returns its yellow then.
+async function press(page, key) {
+  const before = await canvasHash(page);
+  await page.keyboard.press(key);
+  await page.waitForFunction((hash) => {
+    const rgba = window.retrace.canvasPixels();
+    let now = 0;
+    for (let i = 0; i < rgba.length; ++i) now = (now * 31 + rgba[i]) | 0;
+    return now !== hash;
+  }, { timeout: 30000 }, before);
+  return yellowOnCanvas(page);
+}
+
+await check('in study mode F1 pages the overlay\'s list of study keys, N the scene\'s note; the page\'s list stays shut', async () => {
+  const page = await playing('');
+  await page.keyboard.press('F1');
+  assert.equal(await visible(page, '#help'), true);
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => window.retrace.studying && window.retrace.overlay, { timeout: 30000 });
+  await page.waitForFunction(() => document.getElementById('help').hidden, { timeout: 10000 });
+  const hinted = await yellowOnCanvas(page);
+  const help = await press(page, 'F1');
+  assert.ok(help > hinted, `the key list outweighs the hint: ${help} against ${hinted}`);
+  assert.equal(await visible(page, '#help'), false, 'the page\'s own list stays shut');
+  let shown = help;
+  for (let presses = 0; presses < 10 && shown >= hinted / 2; ++presses) shown = await press(page, 'F1');
+  assert.ok(shown < hinted, `closed, with the hint gone too: ${shown} against ${hinted}`);
+  const note = await press(page, 'KeyN');
+  assert.ok(note > shown, 'the note is shown');
+  assert.equal(await press(page, 'KeyN'), shown, 'N again closes it');
+  const run = await page.evaluate(() => window.retrace.keys.filter((key) => key.usage !== 0x42));
+  assert.deepEqual(run, [], 'no key reached the demo');
+  await page.close();
+});
+
+// Where the yellow of the overlay's panels lies on the canvas: beside the 4:3 picture or over it.
+const yellowPlaces = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const rgba = window.retrace.canvasPixels();
+  const [width, height] = [canvas.width, canvas.height];
+  const pictureWidth = Math.min(width, Math.floor(height * 4 / 3));
+  const left = Math.floor((width - pictureWidth) / 2);
+  let beside = 0, over = 0;
+  // The scrub bar along the bottom spans the canvas, its frame mark yellow too.
+  for (let y = 0; y < height * 0.9; ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      if (rgba[i] !== 255 || rgba[i + 1] !== 224 || rgba[i + 2] !== 64) continue;
+      if (x >= left && x < left + pictureWidth) ++over; else ++beside;
+    }
+  return { width, height, beside, over };
+});
+
+await check('a small canvas pages the help; a wide one keeps it in the side bars', async () => {
+  for (const [width, height, pagesAtLeast] of [[320, 240, 2], [1920, 1080, 1]]) {
+    const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, width, height, 1);
+    await page.waitForFunction(() => window.retrace && window.retrace.studying && window.retrace.overlay,
+                               { timeout: 60000 });
+    await page.focus('#screen');
+    const hinted = await yellowOnCanvas(page);
+    let shown = await press(page, 'F1');
+    const places = await yellowPlaces(page);
+    assert.equal(places.width, width, 'the canvas has the size asked');
+    assert.ok(places.beside + places.over > 0);
+    if (width > height * 4 / 3) assert.equal(places.over, 0, `${width}x${height}: nothing over the picture`);
+    let presses = 0;
+    for (; shown >= hinted / 2 && presses < 10; ++presses) shown = await press(page, 'F1');
+    assert.ok(presses >= pagesAtLeast, `${width}x${height}: ${presses} presses to close`);
+    assert.ok(presses < 10, `${width}x${height}: the help closes`);
+    await page.close();
+  }
 });
 
 await browser.close();
