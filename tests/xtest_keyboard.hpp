@@ -155,6 +155,7 @@ class XTestKeyboard {
     static constexpr unsigned long kShiftL = 0xFFE1;
     static constexpr unsigned long kReturn = 0xFF0D;
     static constexpr unsigned long kEscape = 0xFF1B;
+    static constexpr unsigned long kF1 = 0xFFBE;
     static constexpr unsigned long kF9 = 0xFFC6;
     static constexpr unsigned long kF12 = 0xFFC9;
 

@@ -35,9 +35,10 @@ class XvfbWindowTest : public ::testing::Test {
         }
         ASSERT_FALSE(display_.name().empty()) << "Xvfb did not start";
     }
-    EnvironmentChanges environment() const {
+    EnvironmentChanges environment() const { return environment(display_); }
+    static EnvironmentChanges environment(const XvfbDisplay& display) {
         // On X11, SDL starts the desktop bus, whose library leaks by design under LSan.
-        return {{"DISPLAY", display_.name()},
+        return {{"DISPLAY", display.name()},
                 {"SDL_VIDEODRIVER", std::nullopt},
                 {"LSAN_OPTIONS", "suppressions=" RETRACE_SOURCE_DIR "/tests/lsan.supp"}};
     }
@@ -49,15 +50,22 @@ class XvfbWindowTest : public ::testing::Test {
     // Waits until the screen shows anything but black; false after `limit`.
     bool capture_when_lit(const std::filesystem::path& png, DecodedPng& image,
                           std::chrono::milliseconds limit) const {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (display_.capture(png, image)) {
-                for (int y = 0; y < image.height; ++y) {
-                    for (int x = 0; x < image.width; ++x) {
-                        if (rgb(image, x, y) != 0) return true;
-                    }
+        return capture_until(display_, png, image, limit, [](const DecodedPng& screen) {
+            for (int y = 0; y < screen.height; ++y) {
+                for (int x = 0; x < screen.width; ++x) {
+                    if (rgb(screen, x, y) != 0) return true;
                 }
             }
+            return false;
+        });
+    }
+    // Waits until the screen of `display` is as `wanted` says; false after `limit`.
+    template <typename Wanted>
+    static bool capture_until(const XvfbDisplay& display, const std::filesystem::path& png,
+                              DecodedPng& image, std::chrono::milliseconds limit, Wanted wanted) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (display.capture(png, image) && wanted(image)) return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
@@ -462,6 +470,84 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
         },
         "pixels lit or dimmed, or a count, unlike their shots");
 }
+
+struct CanvasCase {
+    int width, height;
+};
+
+class XvfbPanelsTest : public XvfbWindowTest, public ::testing::WithParamInterface<CanvasCase> {
+  protected:
+    static constexpr uint32_t kYellow = 0xFFE040;  // the overlay's headings, keys and hint
+    static int yellow_in(const DecodedPng& screen, const OverlayRect& rect) {
+        int count = 0;
+        for (int y = rect.y; y < rect.bottom(); ++y)
+            for (int x = rect.x; x < rect.right(); ++x)
+                count += rgb(screen, x, y) == kYellow;
+        return count;
+    }
+    // Yellow outside every part of the layout, or over the picture away from the scrub bar.
+    static int yellow_astray(const DecodedPng& screen, const OverlayLayout& at, bool off_picture) {
+        const OverlayRect parts[] = {at.facts, at.dac,  at.dac_entry, at.report,
+                                     at.panel, at.hint, at.scrub};
+        int count = 0;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x) {
+                if (rgb(screen, x, y) != kYellow) continue;
+                bool inside = false;
+                for (const OverlayRect& part : parts)
+                    inside = inside || part.contains(x, y);
+                const bool over =
+                    off_picture && at.picture.contains(x, y) && !at.scrub.contains(x, y);
+                count += !inside || over;
+            }
+        return count;
+    }
+};
+
+// The first-time hint, then F1's list of keys and N's note, each in the place the layout gives
+// the panel: in a fullscreen window of 320 × 240, as at --scale 1, and of 16:9, where nothing but
+// the scrub bar lies over the picture.
+TEST_P(XvfbPanelsTest, HintHelpAndNoteStandWhereTheLayoutPutsThem) {
+    const CanvasCase canvas = GetParam();
+    XvfbDisplay display(canvas.width, canvas.height);
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    SpawnedRetrace run({"--study", "--fullscreen", "--time", "21:07:45.10"}, environment(display),
+                       scratch_.path());
+    testing::XTestKeyboard keyboard(display.name());
+    if (!keyboard.works()) GTEST_SKIP() << "needs the X test extension's library";
+    // Frame 1 is the DOS prompt: a text screen.
+    const OverlayLayout at = overlay_layout_for(canvas.width, canvas.height, ScreenKind::kText);
+    const bool wide = at.in_side_bars;
+    const std::filesystem::path png = scratch_.path() / "screen.png";
+    DecodedPng screen;
+    ASSERT_TRUE(capture_until(display, png, screen, 30s, [&](const DecodedPng& s) {
+        return yellow_in(s, at.hint) > 0;
+    })) << "the hint shows when study mode opens";
+    EXPECT_EQ(yellow_astray(screen, at, wide), 0);
+
+    keyboard.tap(testing::XTestKeyboard::kF1);
+    ASSERT_TRUE(capture_until(display, png, screen, 20s, [&](const DecodedPng& s) {
+        return yellow_in(s, at.panel) > 2 * yellow_in(s, at.hint);
+    })) << "the list of keys fills the panel";
+    const DecodedPng help = screen;
+    EXPECT_EQ(yellow_astray(help, at, wide), 0);
+
+    keyboard.tap('n');
+    ASSERT_TRUE(capture_until(display, png, screen, 20s, [&](const DecodedPng& s) {
+        return s.pixels != help.pixels && yellow_in(s, at.panel) > 0;
+    })) << "the note takes the panel";
+    EXPECT_EQ(yellow_astray(screen, at, wide), 0);
+    EXPECT_TRUE(wide == (canvas.width * 3 > canvas.height * 4));
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.wait_for(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, XvfbPanelsTest,
+                         ::testing::Values(CanvasCase{320, 240}, CanvasCase{1280, 720}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace retrace
