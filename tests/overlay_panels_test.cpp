@@ -49,7 +49,8 @@ OverlayFacts busy_facts(const DacEntries& dac, const DacEntries& previous) {
 struct Size {
     int width, height;
 };
-constexpr Size kSizes[] = {{320, 240}, {640, 480}, {700, 240}, {1024, 768}, {1920, 1080}};
+constexpr Size kSizes[] = {{320, 240},   {640, 480},   {700, 240},  {1024, 768},
+                           {1920, 1080}, {3840, 2160}, {1080, 1920}};
 
 std::string name_of(Size size, ScreenKind kind, StudyPanel panel, int page) {
     return std::to_string(size.width) + "x" + std::to_string(size.height) +
