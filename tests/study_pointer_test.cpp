@@ -71,6 +71,7 @@ struct Drawn {
     bool paused = false;
     std::optional<PixelOrigin> pixel;
     std::vector<uint32_t> ticks;  // the frames the scrub bar marks as changing the DAC
+    size_t gestures_taken = 0;
 };
 
 class PointerDevice : public FrontEndDevice {
@@ -117,7 +118,11 @@ class PointerDevice : public FrontEndDevice {
 
   private:
     void record(const StudyView& view) {
-        Drawn entry{.frame = on_screen_, .paused = view.paused, .pixel = std::nullopt, .ticks = {}};
+        Drawn entry{.frame = on_screen_,
+                    .paused = view.paused,
+                    .pixel = std::nullopt,
+                    .ticks = {},
+                    .gestures_taken = next_};
         if (view.overlay) {
             entry.pixel = view.overlay->pointed_pixel;
             const auto changes = view.overlay->dac_changes;
@@ -267,6 +272,28 @@ TEST(StudyPointer, NoReportOffThePictureOrOutsideStudyMode) {
     study(device);
     for (const Drawn& entry : device.drawn)
         EXPECT_FALSE(entry.pixel.has_value()) << entry.frame;
+}
+
+// A view drawn in place of the picture, or X's lit differences, leave no picture under the
+// pointer to report on; back to the picture, the report returns.
+TEST(StudyPointer, TheReportAnswersOverThePictureAloneNotOverAView) {
+    PointerDevice device;
+    device.gestures = {at(640, 480),
+                       keys({kHidV}, 640, 480),
+                       keys({kHidV}, 640, 480),
+                       keys({kHidV}, 640, 480),
+                       keys({kHidX}, 640, 480),
+                       keys({kHidX}, 640, 480)};
+    const bool reported_after[] = {true, false, false, true, false, true};
+    study(device);
+    size_t checked = 0;
+    for (const Drawn& entry : device.drawn) {
+        if (entry.gestures_taken == 0) continue;
+        EXPECT_EQ(entry.pixel.has_value(), reported_after[entry.gestures_taken - 1])
+            << "after gesture " << entry.gestures_taken;
+        ++checked;
+    }
+    EXPECT_GE(checked, device.gestures.size()) << "every gesture was drawn after";
 }
 
 }  // namespace

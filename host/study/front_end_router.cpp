@@ -259,6 +259,10 @@ void FrontEndRouter::hold_for_good() {
 
 std::optional<PixelOrigin> FrontEndRouter::pointed_pixel() const {
     if (!recording_ || !pc_ || pointed_.kind != PointerTarget::Kind::kPicture) return std::nullopt;
+    // A view in the picture's place leaves no pixel under the pointer; its report takes the room.
+    const StudyController& controller = study_.controller();
+    if (controller.view() != ViewKind::kPicture || controller.difference_shown())
+        return std::nullopt;
     return pixel_origin(*pc_, *frame_, pointed_.x, pointed_.y);
 }
 

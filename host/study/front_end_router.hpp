@@ -76,7 +76,8 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     bool study_takes(const DesktopKey& key);
     // While studying: the scrub bar follows a press and a drag; the pointer's target is noted.
     void follow_pointer(const DeviceEvents& events);
-    // Where the picture's pixel under the pointer came from, while the record is kept.
+    // Where the picture's pixel under the pointer came from, while the record is kept and the
+    // picture itself is shown.
     std::optional<PixelOrigin> pointed_pixel() const;
     // The record of writes is kept while a study asks for it, from the start of a run.
     void keep_record(VirtualPc& pc);
