@@ -187,6 +187,49 @@ TEST(DifferenceView, LightsExactlyThePixelsThatDifferOverADimmedPicture) {
     EXPECT_EQ(canvas.at(300, 300), 0x303030u);
 }
 
+// The report keeps inside its box, whatever its width: entries on one line where 17 columns
+// fit, on two where only 13 do, and its last line counts the entries that did not fit.
+TEST(DifferenceView, TheReportKeepsToItsBoxAndCountsTheEntriesLeftOut) {
+    IndexedFrame marked, picture;
+    marked.width = picture.width = 320;
+    marked.height = picture.height = 200;
+    for (size_t entry = 0; entry < 40; ++entry)
+        picture.palette[3 * entry] = 1;  // the pixels are alike: only the report is white
+    constexpr int kLines = 12;
+    const struct {
+        int columns;
+        int scale;
+        const char* last_line;
+    } cases[] = {
+        {17, 1, "and 32 more"},  // 3 lines of counts, 8 entries, the rest
+        {17, 2, "and 32 more"},
+        {13, 1, "and 36 more"},  // 3 lines of counts, 4 entries of two lines each, the rest
+        {16, 2, "and 36 more"},
+    };
+    for (const auto& c : cases) {
+        const OverlayRect report{100, 20, c.columns * kGlyph * c.scale,
+                                 kLines * kOverlayLine * c.scale};
+        Canvas canvas;
+        RgbCanvas rgb = canvas.rgb();
+        ViewArea area(rgb);
+        draw_difference(area, picture, &marked, 7, report, c.scale);
+        Canvas expected;
+        RgbCanvas expected_rgb = expected.rgb();
+        const int last_y = report.y + (kLines - 1) * kOverlayLine * c.scale;
+        draw_text(expected_rgb, report.x + c.scale, last_y + c.scale, c.scale, c.last_line);
+        size_t outside = 0, last_line_unlike = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool white = canvas.at(x, y) == 0xFFFFFFu;
+                if (!report.contains(x, y)) outside += white;
+                if (y >= last_y && y < report.bottom() && x >= report.x && x < report.right())
+                    last_line_unlike += white != (expected.at(x, y) == 0xFFFFFFu);
+            }
+        EXPECT_EQ(outside, 0u) << c.columns << " columns at scale " << c.scale;
+        EXPECT_EQ(last_line_unlike, 0u) << c.columns << " columns at scale " << c.scale;
+    }
+}
+
 TEST(DifferenceView, PicturesOfOtherSizesDifferEverywhereAsInspectCountsThem) {
     IndexedFrame text, graphics;
     text.width = 720;

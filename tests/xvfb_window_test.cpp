@@ -443,7 +443,7 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
     std::vector<uint32_t> glyphs(640 * 480, 0);
     RgbCanvas glyph_canvas{.pixels = glyphs, .width = 640, .height = 480, .pitch = 640};
     draw_text(glyph_canvas, count_line.x + s, count_line.y + s, s,
-              std::to_string(differing) + " pixels differ");
+              std::to_string(differing) + " pixels");
 
     study_until_right(
         [&](testing::XTestKeyboard& keyboard) {

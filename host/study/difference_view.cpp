@@ -30,17 +30,16 @@ void light_differences(ViewArea& area, const IndexedFrame& picture, const Indexe
     }
 }
 
-// Lines from the top of `report`, each shaded; as many as it holds, the last saying how many
-// entries did not fit.
+// Lines from the top of `report`, each shaded, as many as it holds.
 class ReportLines {
   public:
     ReportLines(RgbCanvas& canvas, const OverlayRect& report, int scale)
         : canvas_(canvas), report_(report), scale_(scale), room_(text_lines(report, scale)) {}
 
-    bool full() const { return used_ >= room_; }
-    bool last() const { return used_ + 1 == room_; }
+    int left() const { return room_ - used_; }
+    int columns() const { return text_columns(report_, scale_); }
     void add(const char* text) {
-        if (full()) return;
+        if (left() <= 0) return;
         const int s = scale_;
         const int y = report_.y + used_++ * kOverlayLine * s;
         shade(canvas_, report_.x, y, report_.width, kOverlayLine * s);
@@ -54,6 +53,38 @@ class ReportLines {
     int room_;
     int used_ = 0;
 };
+
+// Index, then A's 6-bit colour and this frame's, as --inspect --against writes them: on one
+// line where the report is that wide, else the new colour on a line of its own.
+constexpr int kEntryColumns = 17;  // "255 3f3f3f>000000"
+
+// Each entry that differs while the lines last; the last line says how many did not fit.
+void list_entries(ReportLines& lines, const std::vector<EntryChange>& entries) {
+    const bool split = lines.columns() < kEntryColumns;
+    const int per_entry = split ? 2 : 1;
+    char line[40];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const bool more_after = i + 1 < entries.size();
+        if (lines.left() < per_entry + (more_after ? 1 : 0)) {
+            std::snprintf(line, sizeof line, "and %zu more", entries.size() - i);
+            lines.add(line);
+            return;
+        }
+        const EntryChange& c = entries[i];
+        if (split) {
+            std::snprintf(line, sizeof line, "%3u %02x%02x%02x", c.index, c.old_rgb6[0],
+                          c.old_rgb6[1], c.old_rgb6[2]);
+            lines.add(line);
+            std::snprintf(line, sizeof line, "  > %02x%02x%02x", c.new_rgb6[0], c.new_rgb6[1],
+                          c.new_rgb6[2]);
+        } else {
+            std::snprintf(line, sizeof line, "%3u %02x%02x%02x>%02x%02x%02x", c.index,
+                          c.old_rgb6[0], c.old_rgb6[1], c.old_rgb6[2], c.new_rgb6[0], c.new_rgb6[1],
+                          c.new_rgb6[2]);
+        }
+        lines.add(line);
+    }
+}
 
 }  // namespace
 
@@ -78,32 +109,22 @@ void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedF
     shade(canvas, left, top, area.x_of(kViewUnitsWide) - left, area.y_of(kViewUnitsHigh) - top);
     ReportLines lines(canvas, report, scale);
     if (!marked) {
-        lines.add("no frame A yet:");
-        lines.add("M marks the frame");
-        lines.add("on screen");
+        lines.add("no frame A:");
+        lines.add("M marks the");
+        lines.add("frame shown");
         return;
     }
     light_differences(area, picture, *marked);
     const FrameDifference difference = difference_between(*marked, picture);
+    // Short lines: the report under the swatches holds 13 columns in a window of 4:3.
     char line[40];
-    std::snprintf(line, sizeof line, "against A %u", marked_frame);
+    std::snprintf(line, sizeof line, "vs A %u:", marked_frame);
     lines.add(line);
-    std::snprintf(line, sizeof line, "%u pixels differ", difference.pixels);
+    std::snprintf(line, sizeof line, "%u pixels", difference.pixels);
     lines.add(line);
-    std::snprintf(line, sizeof line, "%zu DAC entries:", difference.entries.size());
+    std::snprintf(line, sizeof line, "%zu entries", difference.entries.size());
     lines.add(line);
-    // Index, then A's 6-bit colour and this frame's, as --inspect --against writes them.
-    for (size_t i = 0; i < difference.entries.size() && !lines.full(); ++i) {
-        const EntryChange& change = difference.entries[i];
-        if (lines.last() && i + 1 < difference.entries.size()) {
-            std::snprintf(line, sizeof line, "and %zu more", difference.entries.size() - i);
-        } else {
-            std::snprintf(line, sizeof line, "%3u %02x%02x%02x>%02x%02x%02x", change.index,
-                          change.old_rgb6[0], change.old_rgb6[1], change.old_rgb6[2],
-                          change.new_rgb6[0], change.new_rgb6[1], change.new_rgb6[2]);
-        }
-        lines.add(line);
-    }
+    list_entries(lines, difference.entries);
 }
 
 }  // namespace retrace
