@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Renders docs/study_overlay.png: the window in study mode on a fire frame, under Xvfb."""
+"""Renders the README's pictures of study mode from the program's own window, under Xvfb.
+
+Each picture is one run of the window: keys pressed through the X test extension, then the
+screen taken as it shows. Without --only, all of them are written into the folder given."""
 import argparse
 import ctypes
 import os
@@ -7,12 +10,15 @@ import subprocess
 import sys
 import time
 
-FRAME = 3300  # inside the fire: a busy picture and a palette with changes to mark
+FIRE = 3300  # inside the fire: a busy picture and a palette with changes to mark
+ROTATION = 2200  # the rotation draws its corner; the rest of the planes is the mode set's clear
+TRAIL = 940  # the trail begins to move as its palette fades in: pixels and entries differ
 PINNED_TIME = "10:00:00.00"
-WIDTH, HEIGHT = 1280, 960  # --scale 4
+SCALE = 4
+WIDTH, HEIGHT = 320 * SCALE, 240 * SCALE
 
-# X keysyms of the keys pressed.
-KEYSYM_G, KEYSYM_RETURN, KEYSYM_PERIOD = 0x67, 0xFF0D, 0x2E
+# X keysyms of the keys pressed that are not their own character.
+KEYSYM_RETURN, KEYSYM_TAB = 0xFF0D, 0xFF09
 
 
 class Keyboard:
@@ -33,12 +39,19 @@ class Keyboard:
         if not self.display:
             sys.exit(f"cannot open display {display}")
 
-    def tap(self, keysym):
+    def tap(self, key):
+        keysym = ord(key) if isinstance(key, str) else key
         code = self.x11.XKeysymToKeycode(self.display, keysym)
         for down in (1, 0):
             self.xtst.XTestFakeKeyEvent(self.display, code, down, 0)
             self.x11.XFlush(self.display)
             time.sleep(0.08)
+
+    def go_to(self, frame):
+        self.tap("g")
+        for digit in str(frame):
+            self.tap(digit)
+        self.tap(KEYSYM_RETURN)
 
     def point(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
@@ -46,40 +59,97 @@ class Keyboard:
         time.sleep(0.2)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("retrace", help="the retrace binary")
-    parser.add_argument("output", help="the PNG to write")
-    args = parser.parse_args()
+def screen_point(x, y):
+    """The window pixel at the middle of the 320x200 picture's pixel (x, y)."""
+    return (x * WIDTH + WIDTH // 2) // 320, (y * HEIGHT + HEIGHT // 2) // 200
 
+
+def overlay(keys):
+    keys.go_to(FIRE - 1)
+    keys.tap(".")  # one step on, so the swatches mark what the step changed
+    keys.point(WIDTH - 60, 120)  # over a swatch: its index and 6-bit colour
+
+
+def memory(keys):
+    keys.go_to(ROTATION)
+    keys.tap(KEYSYM_TAB)  # the planes whole, the overlay out of their way
+    keys.tap("v")
+
+
+def state(keys):
+    keys.go_to(FIRE)
+    keys.tap(KEYSYM_TAB)
+    keys.tap("v")
+    keys.tap("v")
+
+
+def pixel(keys):
+    keys.go_to(FIRE)
+    keys.point(*screen_point(160, 150))  # in the flames: the fire's step wrote it
+
+
+def difference(keys):
+    keys.go_to(TRAIL)
+    keys.tap("m")
+    keys.go_to(TRAIL + 10)
+    keys.tap("x")
+
+
+PICTURES = {
+    "study_overlay.png": overlay,
+    "study_memory.png": memory,
+    "study_state.png": state,
+    "study_pixel.png": pixel,
+    "study_difference.png": difference,
+}
+
+
+def take(retrace, output, press):
+    """One run of the window: `press` types its keys, then the screen goes to `output`."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                              f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
                             pass_fds=[write_fd], stderr=subprocess.DEVNULL)
     os.close(write_fd)
     display = ":" + os.read(read_fd, 16).decode().strip()
-    retrace = None
+    run = None
     try:
         env = dict(os.environ, DISPLAY=display)
-        retrace = subprocess.Popen([args.retrace, "--study", "--time", PINNED_TIME, "--scale",
-                                    "4"], env=env, stdout=subprocess.DEVNULL)
+        run = subprocess.Popen([retrace, "--study", "--time", PINNED_TIME, "--scale",
+                                str(SCALE)], env=env, stdout=subprocess.DEVNULL)
         time.sleep(2)
-        keys = Keyboard(display)
-        keys.tap(KEYSYM_G)
-        for digit in str(FRAME - 1):
-            keys.tap(ord(digit))
-        keys.tap(KEYSYM_RETURN)
-        keys.tap(KEYSYM_PERIOD)  # one step on, so the swatches mark what the step changed
-        keys.point(WIDTH - 60, 120)  # over a swatch: its index and 6-bit colour
+        press(Keyboard(display))
         time.sleep(0.5)
-        subprocess.run(["import", "-window", "root", "-depth", "8", "PNG24:" + args.output],
-                       env=env, check=True)
+        if run.poll() is not None:
+            sys.exit(f"retrace ended (status {run.returncode}) before {output} was taken")
+        # Taken beside the output and renamed, so a failed capture leaves no half picture.
+        partial = output + ".part"
+        try:
+            subprocess.run(["import", "-window", "root", "-depth", "8", "PNG24:" + partial],
+                           env=env, check=True)
+            os.replace(partial, output)
+        finally:
+            if os.path.exists(partial):
+                os.remove(partial)
     finally:
-        if retrace:
-            retrace.terminate()
-            retrace.wait()
+        if run and run.poll() is None:
+            run.terminate()
+            run.wait()
         xvfb.terminate()
         xvfb.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("retrace", help="the retrace binary")
+    parser.add_argument("folder", help="where the pictures go (docs/)")
+    parser.add_argument("--only", choices=sorted(PICTURES), help="write this picture alone")
+    args = parser.parse_args()
+    if not os.path.isdir(args.folder):
+        sys.exit(f"no folder {args.folder}")
+    for name, press in PICTURES.items():
+        if args.only in (None, name):
+            take(args.retrace, os.path.join(args.folder, name), press)
 
 
 if __name__ == "__main__":
