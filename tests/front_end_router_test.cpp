@@ -58,7 +58,9 @@ class ScriptedDevice : public FrontEndDevice {
     std::vector<std::string> titles;
     std::vector<std::pair<uint32_t, DesktopKey>> delivered;
     std::vector<std::pair<ClipRange, RunSettings>> recordings;
-    int runs_ended = 0;  // the first run's end, then each replay's that reached the end again
+    int runs_ended = 0;       // the first run's end, then each replay's that reached the end again
+    bool records = true;      // whether it makes the videos asked of it
+    std::string clip_status;  // the overlay's clip line, as drawn last
 
     void present(const IndexedFrame&, uint32_t frame, const StudyView& view, bool) override {
         on_screen_ = frame;
@@ -84,8 +86,9 @@ class ScriptedDevice : public FrontEndDevice {
     }
     PointerState pointer() const override { return {}; }
     void save_palette(const DacEntries&, uint32_t) override {}
-    void record_clip(ClipRange clip, const RunSettings& repeat) override {
+    bool record_clip(ClipRange clip, const RunSettings& repeat) override {
         recordings.emplace_back(clip, repeat);
+        return records;
     }
     void set_title(const char* title) override { titles.emplace_back(title); }
     void key_delivered(uint32_t frame, const DesktopKey& key) override {
@@ -108,6 +111,7 @@ class ScriptedDevice : public FrontEndDevice {
             entry.scene = view.overlay->scene;
             entry.step = view.overlay->step;
             entry.in_scene = frame_in_scene(*view.overlay);
+            clip_status = view.overlay->clip_status;
         }
         if (view.screen && view.screen->difference && view.screen->marked) {
             entry.marked_frame = view.screen->marked_frame;
@@ -368,6 +372,27 @@ TEST(FrontEndRouter, StudysRecordingKeyHandsTheDeviceTheClipAndTheRunAgain) {
         EXPECT_EQ(repeat.keys.events()[0].frame, 900u);
     }
     EXPECT_TRUE(device.delivered.empty());
+    EXPECT_EQ(device.clip_status, "recording: its progress shows below");
+}
+
+// A device that makes no videos has the overlay name the command that makes this one.
+TEST(FrontEndRouter, WhereNoVideoIsMadeTheOverlayNamesTheCommandThatMakesIt) {
+    const struct {
+        std::vector<std::vector<DesktopKey>> keys;
+        std::string status;
+    } cases[] = {
+        {typed({kHidR}), "no video here: --headless --record"},
+        {typed({kHidPeriod, kHidM, kHidPeriod, kHidPeriod, kHidR}),
+         "no video here: --headless --from 2 --to 4 --record"},
+    };
+    for (const auto& c : cases) {
+        ScriptedDevice device;
+        device.records = false;
+        device.while_held = c.keys;
+        run_routed(device, true);
+        ASSERT_EQ(device.recordings.size(), 1u);
+        EXPECT_EQ(device.clip_status, c.status);
+    }
 }
 
 // A pause on the DOS screen after the end holds it at the next retrace, with no run replayed

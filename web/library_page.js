@@ -91,7 +91,7 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.savePicture(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
   },
   retrace_record_clip: function (first, last, time, keys) {
-    Module.retraceRecorder.record(first, last, UTF8ToString(time), UTF8ToString(keys));
+    return Module.retraceRecorder.record(first, last, UTF8ToString(time), UTF8ToString(keys)) ? 1 : 0;
   },
   retrace_status: function (frame, drawn, dropped, ended) {
     Module.retracePage.status(frame, drawn, dropped, ended !== 0);

@@ -66,11 +66,12 @@
 
   // Frames `first` to `last` (0: the run's own start or end) of the run that the time of day
   // and the FRAME:CODE lines of `keys` make: this page's run again, its typed keys included.
+  // False where the page cannot record.
   function record(first, last, time, keys) {
-    if (worker) return;
+    if (worker) return true;
     if (recording.reason) {
       show('Recording is not possible here: ' + recording.reason + '.');
-      return;
+      return false;
     }
     var options = ['--time=' + time].concat(keys.split('\n').filter(Boolean).map(function (line) {
       return '--key=' + line;
@@ -92,6 +93,7 @@
     worker.postMessage({ arguments: [String(first), String(last)].concat(options) });
     button.textContent = 'Stop recording';
     show('Recording…');
+    return true;
   }
   Module.retraceRecorder = { record: record };
 

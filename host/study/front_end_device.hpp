@@ -92,9 +92,9 @@ class FrontEndDevice {
         return {};
     }
     // Study mode's R, or the record control: frames `clip` as a video, made by a run of its own
-    // with `repeat`, the settings that make this run again. The page does; the window leaves
-    // videos to --record.
-    virtual void record_clip(ClipRange /*clip*/, const RunSettings& /*repeat*/) {}
+    // with `repeat`, the settings that make this run again. Returns whether the device started
+    // it: the page does, the window leaves videos to --record.
+    virtual bool record_clip(ClipRange /*clip*/, const RunSettings& /*repeat*/) { return false; }
     // `key` reaches the program's keyboard port as retrace `frame` begins.
     virtual void key_delivered(uint32_t /*frame*/, const DesktopKey& /*key*/) {}
     // UTF-8, set only when it changes.

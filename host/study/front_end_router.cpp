@@ -163,7 +163,17 @@ void FrontEndRouter::export_marked_clip() {
 }
 
 void FrontEndRouter::record(ClipRange clip) {
-    if (run_so_far_ != nullptr) device_.record_clip(clip, run_so_far_->repeat());
+    if (run_so_far_ != nullptr && device_.record_clip(clip, run_so_far_->repeat())) {
+        std::snprintf(clip_status_, sizeof clip_status_, "recording: its progress shows below");
+    } else if (clip.limited()) {
+        // Where no video is made, the command that makes this one is the answer.
+        std::snprintf(clip_status_, sizeof clip_status_,
+                      "no video here: --headless --from %u --to %u --record", clip.first,
+                      clip.last);
+    } else {
+        std::snprintf(clip_status_, sizeof clip_status_, "no video here: --headless --record");
+    }
+    redraw();
 }
 
 void FrontEndRouter::clip_frame(uint32_t written, uint32_t of) {

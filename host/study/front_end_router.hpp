@@ -115,7 +115,7 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     std::vector<DesktopKey> waiting_;        // the program's keys, not on the port yet
     std::bitset<kKeyUsages> made_now_;       // keys whose make reached the port this retrace
     StudyTitle title_{};                     // as the device bears it now
-    char clip_status_[64] = "";              // the overlay's line on the clip E makes
+    char clip_status_[64] = "";              // the overlay's line on the clip E or R makes
     VirtualPc* pc_ = nullptr;                // the machine of the run in progress
     PointerTarget pointed_{};
     bool scrubbing_ = false;  // a press on the scrub bar, held: the frame follows the pointer

@@ -26,7 +26,7 @@ struct OverlayFacts {
     std::optional<uint32_t> typed_frame;  // "go to" being typed
     std::optional<uint32_t> mark;         // the frame marked as A
     std::optional<uint32_t> mark_b;       // the frame marked as B
-    const char* clip_status = "";         // the clip E makes: its progress, then where it went
+    const char* clip_status = "";         // the clip E or R makes: its progress, or where it went
     const DacEntries* dac = nullptr;
     const DacEntries* previous_dac =
         nullptr;                           // of the frame before; entries that differ are marked

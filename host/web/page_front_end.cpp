@@ -171,9 +171,10 @@ void PageDevice::save_palette(const DacEntries& palette, uint32_t frame) {
     retrace_save_text(".gpl", gimp_palette_text(palette, frame).c_str());
 }
 
-void PageDevice::record_clip(ClipRange clip, const RunSettings& repeat) {
-    retrace_record_clip(clip.first, clip.last, time_text(time_of_day(repeat.pinned_time)).c_str(),
-                        key_lines(repeat.keys).c_str());
+bool PageDevice::record_clip(ClipRange clip, const RunSettings& repeat) {
+    return retrace_record_clip(clip.first, clip.last,
+                               time_text(time_of_day(repeat.pinned_time)).c_str(),
+                               key_lines(repeat.keys).c_str()) != 0;
 }
 
 ApngDeflate PageDevice::clip_deflate() const {

@@ -38,7 +38,7 @@ class PageDevice : public FrontEndDevice {
     void wait_for_events() override;
     PointerState pointer() const override;
     void save_palette(const DacEntries& palette, uint32_t frame) override;
-    void record_clip(ClipRange clip, const RunSettings& repeat) override;
+    bool record_clip(ClipRange clip, const RunSettings& repeat) override;
     ApngDeflate clip_deflate() const override;
     std::string save_clip(std::span<const uint8_t> apng, ClipRange clip) override;
     void key_delivered(uint32_t frame, const DesktopKey& key) override;

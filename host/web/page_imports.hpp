@@ -57,8 +57,9 @@ void retrace_save_clip(const uint8_t* apng, size_t size, uint32_t first, uint32_
 void retrace_save_text(const char* extension, const char* text);
 // Study mode's R or the record control: frames `first` to `last` (0: the run's own start or
 // end) of a run at the time of day `time` (HH:MM:SS.hh) with the key timeline `keys` (one
-// FRAME:CODE line each), which make this run again, recorded as a video in a worker.
-void retrace_record_clip(uint32_t first, uint32_t last, const char* time, const char* keys);
+// FRAME:CODE line each), which make this run again, recorded as a video in a worker. 0 where
+// the page cannot record, 1 when it records (or already did).
+int retrace_record_clip(uint32_t first, uint32_t last, const char* time, const char* keys);
 // Retrace `frame` is on screen (or the program ended after it); `drawn` frames so far, and
 // `dropped` retraces that ran without being seen.
 void retrace_status(uint32_t frame, uint32_t drawn, uint32_t dropped, int ended);

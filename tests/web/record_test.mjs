@@ -177,6 +177,23 @@ await check('the Record button records the run as the page ran it, with the Esca
   await page.close();
 });
 
+await check('pressed again while it records, the button stops the recording and offers nothing', async () => {
+  const page = await openWithDownloads('&study');
+  await page.waitForFunction(() => window.retrace.paused, { timeout: 30000 });
+  await page.click('#record');
+  await page.waitForFunction(() => window.retrace.recording.done > 0, { timeout: 20000 });
+  assert.equal(await page.$eval('#record', (button) => button.textContent), 'Stop recording');
+  await page.click('#record');
+  await new Promise((done) => setTimeout(done, 1000));
+  const after = await page.evaluate(() => ({
+    state: window.retrace.recording.state, downloads: window.downloads,
+    button: document.getElementById('record').textContent,
+    status: document.getElementById('record-state').textContent,
+  }));
+  assert.deepEqual(after, { state: 'stopped', downloads: [], button: 'Record', status: 'Recording stopped.' });
+  await page.close();
+});
+
 await check('without WebCodecs the record control is off and says why', async () => {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => { delete window.VideoEncoder; });
