@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "host/study/frame_inspector.hpp"
 #include "host/study/front_end_router.hpp"
 #include "host/study/scrub_bar.hpp"
+#include "host/study/scrub_thumbnails.hpp"
 #include "host/study/sequence_tag.hpp"
 #include "host/study/study_keys.hpp"
+#include "platform/dac.hpp"
 
 namespace retrace {
 namespace {
@@ -70,8 +74,10 @@ struct Drawn {
     uint32_t frame = 0;
     bool paused = false;
     std::optional<PixelOrigin> pixel;
-    std::vector<uint32_t> ticks;  // the frames the scrub bar marks as changing the DAC
-    size_t gestures_taken = 0;
+    std::vector<uint32_t> ticks;   // the frames the scrub bar marks as changing the DAC
+    size_t gestures_taken = 0;     // how many gestures the device had handed on by then
+    uint32_t thumbnail_frame = 0;  // the scrub bar's thumbnail: its frame and pixels; 0: none
+    std::vector<uint8_t> thumbnail;
 };
 
 class PointerDevice : public FrontEndDevice {
@@ -118,13 +124,16 @@ class PointerDevice : public FrontEndDevice {
 
   private:
     void record(const StudyView& view) {
-        Drawn entry{.frame = on_screen_,
-                    .paused = view.paused,
-                    .pixel = std::nullopt,
-                    .ticks = {},
-                    .gestures_taken = next_};
+        Drawn entry;
+        entry.frame = on_screen_;
+        entry.paused = view.paused;
+        entry.gestures_taken = next_;
         if (view.overlay) {
             entry.pixel = view.overlay->pointed_pixel;
+            if (const ScrubThumbnail* thumbnail = view.overlay->thumbnail) {
+                entry.thumbnail_frame = thumbnail->frame;
+                entry.thumbnail.assign(thumbnail->rgb.begin(), thumbnail->rgb.end());
+            }
             const auto changes = view.overlay->dac_changes;
             for (uint32_t frame = 0; frame < changes.size(); ++frame)
                 if (changes[frame]) entry.ticks.push_back(frame);
@@ -213,6 +222,81 @@ TEST(StudyPointer, ADragWhollyBetweenTwoPollsLandsWhereItWasLetGo) {
         study(device);
         EXPECT_EQ(device.last_held(), one.lands_on) << one.from.x << " to " << one.to.x;
     }
+}
+
+// Frames of a plain headless run, as the machine shows them.
+std::map<uint32_t, IndexedFrame> plain_frames(const std::vector<uint32_t>& wanted) {
+    class Frames : public FrameOutput {
+      public:
+        explicit Frames(const std::vector<uint32_t>& wanted) : wanted_(wanted) {}
+        void capture(const VirtualPc& pc, uint32_t frame) override {
+            if (std::find(wanted_.begin(), wanted_.end(), frame) != wanted_.end())
+                scan_out(pc, frames[frame]);
+        }
+        std::map<uint32_t, IndexedFrame> frames;
+
+      private:
+        std::vector<uint32_t> wanted_;
+    } output(wanted);
+    FrameOutput* outputs[] = {&output};
+    RunSettings settings;
+    settings.pinned_time = kTime;
+    DemoProgram demo;
+    run_headless(settings, demo.entry(), outputs);
+    return std::move(output.frames);
+}
+
+// `frame` in `width` × `height` RGB, each pixel the source pixel it falls on, colours widened
+// from the DAC's 6 bits as the shots widen them.
+std::vector<uint8_t> shrunk(const IndexedFrame& frame, int width, int height) {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index = frame.at(x * frame.width / width, y * frame.height / height);
+            for (int channel = 0; channel < 3; ++channel)
+                rgb.push_back(expand_six_bits(frame.palette[index * 3u + channel]));
+        }
+    }
+    return rgb;
+}
+
+TEST(StudyPointer, HoveringTheBarShowsTheFrameUnderThePointerInSmallKeptForTheNextVisit) {
+    // The title, the rotation and the fire; then back over the first column.
+    const int columns[] = {kBar.left + 60, kBar.left + kBar.length / 2,
+                           kBar.left + kBar.length * 3 / 4};
+    PointerDevice device;
+    for (const int x : columns)
+        device.gestures.push_back(at(x, kBar.y));
+    device.gestures.push_back(at(columns[0], kBar.y + 4));
+    // Pressed on the bar the picture itself follows the pointer: no thumbnail is drawn.
+    device.gestures.push_back(press(columns[1], kBar.y));
+    study(device);
+
+    std::vector<uint32_t> frames;
+    for (const int x : columns)
+        frames.push_back(kBar.frame_at(x));
+    const std::map<uint32_t, IndexedFrame> plain = plain_frames(frames);
+    const int width = kThumbnailDotsWide * kBar.scale;
+    const int height = kThumbnailDotsHigh * kBar.scale;
+    for (size_t gesture = 1; gesture <= std::size(columns) + 1; ++gesture) {
+        const uint32_t frame = frames[(gesture - 1) % std::size(columns)];
+        std::vector<const Drawn*> drawn;
+        for (const Drawn& entry : device.drawn)
+            if (entry.gestures_taken == gesture) drawn.push_back(&entry);
+        ASSERT_FALSE(drawn.empty()) << gesture;
+        const Drawn& last = *drawn.back();
+        EXPECT_EQ(last.frame, 1u) << "the frame on screen stays";
+        ASSERT_EQ(last.thumbnail_frame, frame) << gesture;
+        EXPECT_TRUE(last.thumbnail == shrunk(plain.at(frame), width, height)) << frame;
+        // A frame seen once is drawn at once when the pointer comes back to it.
+        if (gesture > std::size(columns)) {
+            EXPECT_EQ(drawn.front()->thumbnail_frame, frame);
+        }
+    }
+    for (const Drawn& entry : device.drawn)
+        if (entry.gestures_taken == std::size(columns) + 2) {
+            EXPECT_EQ(entry.thumbnail_frame, 0u);
+        }
 }
 
 TEST(StudyPointer, TheBarTicksEveryFrameWhoseDacChangedAmongTheFramesSeen) {

@@ -54,6 +54,10 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.scrubBar({ left: left, y: y, length: length, total: total >>> 0,
                                   top: top, bottom: bottom });
   },
+  retrace_scrub_thumbnail: function (frame, left, top, width, height) {
+    Module.retracePage.scrubThumbnail(frame >>> 0 ? { frame: frame >>> 0, left: left, top: top,
+                                                      width: width, height: height } : null);
+  },
   retrace_save_text: function (extension, text) {
     Module.retracePage.saveText(UTF8ToString(extension), UTF8ToString(text));
   },

@@ -36,7 +36,7 @@
   // What the page shows of the run, for the reader and for tests.
   var state = {
     shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
-    keys: [], studying: false, paused: false, overlay: false, scrubBar: null,
+    keys: [], studying: false, paused: false, overlay: false, scrubBar: null, thumbnail: null,
     nativeFrame: function () {
       var native = page.native;
       if (!native) return null;
@@ -73,6 +73,8 @@
       bar.canvasHeight = canvas.height;
       state.scrubBar = bar;
     },
+    // The scrub bar's thumbnail on the canvas: its frame and place; null while none is drawn.
+    scrubThumbnail: function (thumbnail) { state.thumbnail = thumbnail; },
     // A key for the program or study mode, by its HID usage, as if typed on the canvas.
     type: function (usage, released, shift, repeat) {
       typed.push(usage | (released ? RELEASED : 0) | (shift ? SHIFT : 0) | (repeat ? REPEAT : 0));

@@ -24,6 +24,18 @@ void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour) 
     }
 }
 
+void copy_rgb(RgbCanvas& canvas, int x, int y, int w, int h, std::span<const uint8_t> rgb) {
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, canvas.width);
+    const int y0 = std::max(y, 0), y1 = std::min(y + h, canvas.height);
+    if (rgb.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 3) return;
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* out = &canvas.pixels[static_cast<size_t>(row) * canvas.pitch];
+        const uint8_t* in = &rgb[(static_cast<size_t>(row - y) * w + (x0 - x)) * 3];
+        for (int column = x0; column < x1; ++column, in += 3)
+            out[column] = canvas.pixel(in[0], in[1], in[2]);
+    }
+}
+
 void shade(RgbCanvas& canvas, int x, int y, int w, int h) {
     const int x0 = std::max(x, 0), x1 = std::min(x + w, canvas.width);
     const int y0 = std::max(y, 0), y1 = std::min(y + h, canvas.height);

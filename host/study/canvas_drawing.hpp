@@ -34,6 +34,8 @@ inline constexpr uint8_t kOverlayCyan[3] = {64, 224, 255};
 
 // `colour` is red, green, blue; parts outside the canvas are left out.
 void fill(RgbCanvas& canvas, int x, int y, int w, int h, const uint8_t* colour);
+// A picture of `w` × `h` RGB24 pixels, rows `w` wide, copied to (x, y).
+void copy_rgb(RgbCanvas& canvas, int x, int y, int w, int h, std::span<const uint8_t> rgb);
 // Darkens to a quarter behind text so it reads over any picture.
 void shade(RgbCanvas& canvas, int x, int y, int w, int h);
 // A frame `thickness` wide just inside the rectangle.

@@ -210,6 +210,9 @@ StudyView FrontEndRouter::view() {
     facts_.pointed_pixel = std::nullopt;
     if (on && pointed_.kind == PointerTarget::Kind::kSwatch) facts_.pointed_entry = pointed_.entry;
     if (on) facts_.pointed_pixel = pointed_pixel();
+    facts_.thumbnail = on && hovered_
+                           ? thumbnails_.find(hovered_->frame, hovered_->width, hovered_->height)
+                           : nullptr;
     const std::optional<uint32_t> mark = controller.mark();
     screen_ = {.kind = controller.view(),
                .difference = controller.difference_shown(),
@@ -251,6 +254,7 @@ void FrontEndRouter::hold(uint32_t frame) {
     if (!study_.holding(frame)) return;
     while (study_.holding(frame)) {
         if (route_keys(frame, nullptr).redraw || hint_over()) redraw();
+        if (make_thumbnail()) redraw();
         if (study_.holding(frame)) device_.wait_for_events();
     }
     device_.resumed();
@@ -279,6 +283,7 @@ std::optional<PixelOrigin> FrontEndRouter::pointed_pixel() const {
 void FrontEndRouter::follow_pointer(const DeviceEvents& events) {
     StudyController& controller = study_.controller();
     const PointerState pointer = device_.pointer();
+    hovered_ = std::nullopt;
     if (!controller.studying()) {
         pointed_ = {};
         scrubbing_ = false;
@@ -303,6 +308,24 @@ void FrontEndRouter::follow_pointer(const DeviceEvents& events) {
         controller.go_to_frame(bar.frame_at(to->x));
     }
     if (!pointer.held) scrubbing_ = false;
+    // Hovered, not dragged: while the frame follows the pointer the picture itself shows it.
+    if (pointed_.kind == PointerTarget::Kind::kScrubBar && !scrubbing_ && !pointer.held) {
+        const int s =
+            scrub_bar_of(pointer.canvas_width, pointer.canvas_height, controller.total()).scale;
+        hovered_ = Hovered{.frame = pointed_.frame,
+                           .width = kThumbnailDotsWide * s,
+                           .height = kThumbnailDotsHigh * s};
+    }
+}
+
+bool FrontEndRouter::make_thumbnail() {
+    if (!hovered_ || run_so_far_ == nullptr || !study_.controller().overlay_shown()) return false;
+    const Hovered at = *hovered_;
+    if (at.frame == thumbnail_failed_ || thumbnails_.find(at.frame, at.width, at.height))
+        return false;
+    if (thumbnails_.make(run_so_far_->repeat(), at.frame, at.width, at.height)) return true;
+    thumbnail_failed_ = at.frame;
+    return false;
 }
 
 bool FrontEndRouter::study_takes(const DesktopKey& key) {

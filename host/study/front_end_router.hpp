@@ -13,6 +13,7 @@
 #include "host/study/demo_program.hpp"
 #include "host/study/front_end_device.hpp"
 #include "host/study/pointer_target.hpp"
+#include "host/study/scrub_thumbnails.hpp"
 #include "host/study/study_overlay.hpp"
 #include "host/study/study_screen.hpp"
 #include "host/study/study_session.hpp"
@@ -76,6 +77,9 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     bool study_takes(const DesktopKey& key);
     // While studying: the scrub bar follows a press and a drag; the pointer's target is noted.
     void follow_pointer(const DeviceEvents& events);
+    // While a frame is held: the thumbnail of the frame hovered on the scrub bar, made when
+    // none is kept. Whether one was made.
+    bool make_thumbnail();
     // Where the picture's pixel under the pointer came from, while the record is kept and the
     // picture itself is shown.
     std::optional<PixelOrigin> pointed_pixel() const;
@@ -119,7 +123,16 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
     VirtualPc* pc_ = nullptr;                // the machine of the run in progress
     PointerTarget pointed_{};
     bool scrubbing_ = false;  // a press on the scrub bar, held: the frame follows the pointer
-    bool recording_ = false;  // the machine keeps the record of writes from its start
+    // The frame under the pointer on the scrub bar, and its thumbnail's size there.
+    struct Hovered {
+        uint32_t frame = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<Hovered> hovered_;
+    ScrubThumbnails thumbnails_;
+    uint32_t thumbnail_failed_ = 0;  // a frame whose thumbnail's run failed: not tried again
+    bool recording_ = false;         // the machine keeps the record of writes from its start
     std::optional<std::chrono::steady_clock::time_point> hint_since_;
     uint32_t frame_on_screen_ = 0;
     uint32_t last_frame_ = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "driver/scene_table.hpp"
+#include "host/study/scrub_thumbnails.hpp"
 
 namespace retrace {
 namespace {
@@ -77,6 +78,14 @@ void draw_scrub_bar(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFac
     for (const std::optional<uint32_t>& mark : {facts.mark, facts.mark_b})
         if (mark) fill(canvas, bar.x_of(*mark), bar.y - 3 * s, s, 7 * s, kOverlayCyan);
     fill(canvas, bar.x_of(facts.frame) - s, bar.y - 3 * s, 3 * s, 6 * s, kOverlayYellow);
+    if (const ScrubThumbnail* thumbnail = facts.thumbnail) {
+        const int x = bar.x_of(thumbnail->frame);
+        const OverlayRect at_x = thumbnail_rect(bar, x, canvas.width);
+        fill(canvas, x, at_x.bottom(), s, bar.y - 3 * s - at_x.bottom(), kOverlayWhite);
+        copy_rgb(canvas, at_x.x, at_x.y, thumbnail->width, thumbnail->height, thumbnail->rgb);
+        outline(canvas, at_x.x - s, at_x.y - s, at_x.width + 2 * s, at_x.height + 2 * s, s,
+                kOverlayWhite);
+    }
 }
 
 }  // namespace retrace

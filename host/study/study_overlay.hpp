@@ -15,6 +15,8 @@
 
 namespace retrace {
 
+struct ScrubThumbnail;
+
 struct OverlayFacts {
     uint32_t frame = 1;
     uint32_t total = 1;  // the last frame known so far
@@ -32,9 +34,10 @@ struct OverlayFacts {
         nullptr;                           // of the frame before; entries that differ are marked
     std::optional<uint8_t> pointed_entry;  // the swatch under the mouse pointer
     ScreenKind screen = ScreenKind::kGraphics;
-    std::span<const uint8_t> dac_changes;      // by frame: 1 where the DAC changed, as far as seen
-    std::optional<PixelOrigin> pointed_pixel;  // the picture's pixel under the pointer
-    StudyPanel panel = StudyPanel::kNone;      // the help or the scene's note, if open
+    std::span<const uint8_t> dac_changes;       // by frame: 1 where the DAC changed, as far as seen
+    std::optional<PixelOrigin> pointed_pixel;   // the picture's pixel under the pointer
+    const ScrubThumbnail* thumbnail = nullptr;  // the frame under the pointer on the scrub bar
+    StudyPanel panel = StudyPanel::kNone;       // the help or the scene's note, if open
     int panel_page = 0;
     bool hint = false;  // the first-time hint: F1 for the keys, F9 or Escape to play on
 };

@@ -12,6 +12,7 @@
 #include "host/study/frame_file_name.hpp"
 #include "host/study/palette_file.hpp"
 #include "host/study/scrub_bar.hpp"
+#include "host/study/scrub_thumbnails.hpp"
 #include "host/study/study_keys.hpp"
 #include "host/study/study_screen.hpp"
 #include "host/web/page_imports.hpp"
@@ -121,16 +122,24 @@ void PageDevice::draw(const StudyView& view) {
                            .blue_shift = 16,
                            .opaque = kOpaque};
     if (view.screen) draw_study_screen(*view.screen, canvas);
+    OverlayRect thumbnail_at;
+    uint32_t thumbnail_frame = 0;
     if (view.overlay) {
         const ScrubBar bar = scrub_bar_of(width, height, view.overlay->total);
         retrace_scrub_bar(bar.left, bar.y, bar.length, bar.total, bar.area.y, bar.area.bottom());
         draw_overlay(*view.overlay, canvas);
+        if (const ScrubThumbnail* thumbnail = view.overlay->thumbnail) {
+            thumbnail_frame = thumbnail->frame;
+            thumbnail_at = thumbnail_rect(bar, bar.x_of(thumbnail->frame), width);
+        }
     }
     if (!view.overlay) retrace_scrub_bar(0, 0, 0, 0, -1, -1);
     if (!written.empty()) {
         retrace_draw(canvas_.data(), width, height, written.left, written.top,
                      written.right - written.left, written.bottom - written.top);
     }
+    retrace_scrub_thumbnail(thumbnail_frame, thumbnail_at.x, thumbnail_at.y, thumbnail_at.width,
+                            thumbnail_at.height);
     retrace_study(view.studying, view.paused, view.overlay != nullptr);
 }
 

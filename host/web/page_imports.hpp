@@ -39,6 +39,9 @@ int retrace_pointer_dragged(int* x, int* y);
 // `left` at row `y` spans frames 1 to `total`, and its rows [top, bottom) take a finger as a
 // drag instead of a tap or a swipe. A length of 0 while it is not shown.
 void retrace_scrub_bar(int left, int y, int length, uint32_t total, int top, int bottom);
+// The thumbnail of frame `frame` drawn over the bar at [left, left + width) × [top, top +
+// height) of the canvas; frame 0 while none is.
+void retrace_scrub_thumbnail(uint32_t frame, int left, int top, int width, int height);
 // Whether the user asked for the picture since the last call.
 int retrace_wants_picture();
 // Whether the user asked for a recording of the whole run since the last call.

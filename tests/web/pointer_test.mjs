@@ -1,10 +1,14 @@
 // The pointer on the page in study mode: a click, a mouse drag and a finger's drag on the scrub
-// bar land on the frame under the pointer, and W over a pixel goes to the frame that wrote it,
-// as the native program's --inspect names it.
+// bar land on the frame under the pointer, hovering it shows that frame in small as the native
+// program's --shot has it, and W over a pixel goes to the frame that wrote it, as the native
+// program's --inspect names it.
 import { spawnSync } from 'node:child_process';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { launchChromium } from './headless_chromium.mjs';
-import { TIME, checks, openPage, serveSite, testArguments } from './page_site.mjs';
+import { TIME, checks, nativeShot, openPage, serveSite, testArguments } from './page_site.mjs';
 
 const args = testArguments();
 const { origin, close } = await serveSite(args.site);
@@ -80,6 +84,47 @@ await check('a finger dragged along the scrub bar scrubs instead of stepping', a
   await touch('touchEnd', end);
   await heldOn(page, frameAt(bar, end));
   assert.equal(await page.evaluate(() => window.retrace.paused), true, 'no tap played on');
+  await page.close();
+});
+
+await check('hovering the scrub bar shows the frame under the pointer in small, as --shot has it', async () => {
+  const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
+  const bar = await settledBar(page);
+  const scratch = mkdtempSync(join(tmpdir(), 'retrace-thumbnails-'));
+  try {
+    for (const x of [bar.left + Math.floor(bar.length / 2), bar.left + Math.floor(bar.length * 3 / 4)]) {
+      const frame = frameAt(bar, x);
+      const at = await cssPoint(page, x, bar.y);
+      await page.mouse.move(at.x, at.y);
+      await page.waitForFunction((f) => window.retrace.thumbnail && window.retrace.thumbnail.frame === f,
+                                 { timeout: 20000 }, frame);
+      const { thumbnail, shown, pixels } = await page.evaluate(() => {
+        const { left, top, width, height } = window.retrace.thumbnail;
+        const context = document.getElementById('screen').getContext('2d');
+        return { thumbnail: window.retrace.thumbnail, shown: window.retrace.shown,
+                 pixels: Array.from(context.getImageData(left, top, width, height).data) };
+      });
+      assert.equal(shown, 1, 'the frame on screen stays');
+      const native = spawnSync(args.native, ['--headless', '--time', TIME, '--shot', String(frame)],
+                               { cwd: scratch });
+      assert.equal(native.status, 0, native.stderr.toString());
+      // Each thumbnail pixel is the shot's pixel it falls on.
+      const shot = nativeShot(frame, scratch);
+      let differing = 0;
+      for (let y = 0; y < thumbnail.height; ++y) {
+        for (let x = 0; x < thumbnail.width; ++x) {
+          const from = (Math.floor(y * shot.height / thumbnail.height) * shot.width +
+                        Math.floor(x * shot.width / thumbnail.width)) * 3;
+          const to = (y * thumbnail.width + x) * 4;
+          if (pixels[to] !== shot.rgb[from] || pixels[to + 1] !== shot.rgb[from + 1] ||
+              pixels[to + 2] !== shot.rgb[from + 2]) ++differing;
+        }
+      }
+      assert.equal(differing, 0, `frame ${frame}: ${differing} pixels differ`);
+    }
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
   await page.close();
 });
 
