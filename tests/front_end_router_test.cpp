@@ -492,7 +492,7 @@ TEST(FrontEndRouter, XCountsThePixelsThatDifferFromFrameAAsTheirShotsDo) {
     EXPECT_EQ(last.frame, kB);
     ASSERT_EQ(last.marked_frame, kA);
     EXPECT_EQ(last.difference.pixels, differing);
-    EXPECT_EQ(last.difference.entries.size(), entries);
+    EXPECT_EQ(last.difference.entries().size(), entries);
 }
 
 TEST(FrontEndRouter, VShowsTheViewsInTurnAndTheDeviceIsToldWhichOne) {

@@ -169,10 +169,10 @@ TEST(DifferenceView, LightsExactlyThePixelsThatDifferOverADimmedPicture) {
     picture.palette[3 * 4 + 1] = 33;
     const FrameDifference difference = difference_between(marked, picture);
     EXPECT_EQ(difference.pixels, 2u);
-    ASSERT_EQ(difference.entries.size(), 1u);
-    EXPECT_EQ(difference.entries[0].index, 4);
-    EXPECT_EQ(difference.entries[0].old_rgb6[1], 10);
-    EXPECT_EQ(difference.entries[0].new_rgb6[1], 33);
+    ASSERT_EQ(difference.entries().size(), 1u);
+    EXPECT_EQ(difference.entries()[0].index, 4);
+    EXPECT_EQ(difference.entries()[0].old_rgb6[1], 10);
+    EXPECT_EQ(difference.entries()[0].new_rgb6[1], 33);
 
     Canvas canvas;
     std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0xC0C0C0u);

@@ -59,7 +59,7 @@ class ReportLines {
 constexpr int kEntryColumns = 17;  // "255 3f3f3f>000000"
 
 // Each entry that differs while the lines last; the last line says how many did not fit.
-void list_entries(ReportLines& lines, const std::vector<EntryChange>& entries) {
+void list_entries(ReportLines& lines, std::span<const EntryChange> entries) {
     const bool split = lines.columns() < kEntryColumns;
     const int per_entry = split ? 2 : 1;
     char line[40];
@@ -89,15 +89,16 @@ void list_entries(ReportLines& lines, const std::vector<EntryChange>& entries) {
 }  // namespace
 
 FrameDifference difference_between(const IndexedFrame& marked, const IndexedFrame& picture) {
-    FrameDifference difference{.pixels = count_differing_pixels(marked, picture), .entries = {}};
+    FrameDifference difference;
+    difference.pixels = count_differing_pixels(marked, picture);
     for (size_t entry = 0; entry < 256; ++entry) {
         const uint8_t* old_rgb6 = &marked.palette[3 * entry];
         const uint8_t* new_rgb6 = &picture.palette[3 * entry];
         if (std::equal(old_rgb6, old_rgb6 + 3, new_rgb6)) continue;
-        EntryChange change{.index = static_cast<uint8_t>(entry)};
+        EntryChange& change = difference.changes[difference.changed++];
+        change.index = static_cast<uint8_t>(entry);
         std::copy_n(old_rgb6, 3, change.old_rgb6);
         std::copy_n(new_rgb6, 3, change.new_rgb6);
-        difference.entries.push_back(change);
     }
     return difference;
 }
@@ -122,9 +123,9 @@ void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedF
     lines.add(line);
     std::snprintf(line, sizeof line, "%u pixels", difference.pixels);
     lines.add(line);
-    std::snprintf(line, sizeof line, "%zu entries", difference.entries.size());
+    std::snprintf(line, sizeof line, "%zu entries", difference.entries().size());
     lines.add(line);
-    list_entries(lines, difference.entries);
+    list_entries(lines, difference.entries());
 }
 
 }  // namespace retrace

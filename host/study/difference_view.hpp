@@ -1,8 +1,10 @@
 // Study mode's X: the frame on screen against frame A, pixel by pixel and entry by entry.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "host/study/overlay_layout.hpp"
 #include "host/study/view_area.hpp"
@@ -17,9 +19,13 @@ struct EntryChange {
     uint8_t new_rgb6[3] = {};
 };
 
+// Held in place, so a view drawn every frame allocates nothing.
 struct FrameDifference {
     uint32_t pixels = 0;  // whose index differs, counted as --inspect --against counts them
-    std::vector<EntryChange> entries;
+    std::array<EntryChange, 256> changes{};
+    size_t changed = 0;
+
+    std::span<const EntryChange> entries() const { return {changes.data(), changed}; }
 };
 
 FrameDifference difference_between(const IndexedFrame& marked, const IndexedFrame& picture);

@@ -27,8 +27,9 @@ void draw_effect_state(ViewArea& area, const DemoStorage& storage) {
     const DemoState state(storage);
     area.clear();
     const ViewRect heat = fire_heat_rect();
-    area.draw({state.fire_heat(), static_cast<int>(kFireColumns), static_cast<int>(kFireRows)},
-              colours_of(area.canvas(), DemoState::fire_colours()), heat);
+    area.draw(
+        bytes_of(state.fire_heat(), static_cast<int>(kFireColumns), static_cast<int>(kFireRows)),
+        colours_of(area.canvas(), DemoState::fire_colours()), heat);
     area.outline({heat.x, heat.y, heat.width, 2 * static_cast<int>(kFireShownRows)},
                  kOverlayYellow);
     char lines[8][64];

@@ -2,7 +2,6 @@
 #include "host/study/memory_view.hpp"
 
 #include <cstdio>
-#include <vector>
 
 #include "platform/default_palettes.hpp"
 #include "platform/rom_font.hpp"
@@ -19,12 +18,13 @@ constexpr int kGlyphsAcross = 16;
 
 void draw_planes(ViewArea& area, const VirtualPc& pc) {
     const ByteColours colours = colours_of(area.canvas(), pc.dac().entries());
-    std::vector<uint8_t> plane(kPlaneSize);
+    const GraphicsMemory& memory = pc.graphics();
     for (unsigned p = 0; p < kPlaneCount; ++p) {
-        for (size_t offset = 0; offset < kPlaneSize; ++offset)
-            plane[offset] = pc.graphics().plane_byte(p, static_cast<uint16_t>(offset));
         const ViewRect rect = plane_rect(p);
-        area.draw({plane, kPlaneColumns, kPlaneRows}, colours, rect);
+        const auto byte_at = [&memory, p](size_t offset) {
+            return memory.plane_byte(p, static_cast<uint16_t>(offset));
+        };
+        area.draw(BytePicture{byte_at, kPlaneSize, kPlaneColumns, kPlaneRows}, colours, rect);
         area.outline({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns}, kOverlayYellow);
         char label[16];
         std::snprintf(label, sizeof label, "plane %u", p);
@@ -34,14 +34,12 @@ void draw_planes(ViewArea& area, const VirtualPc& pc) {
 
 void draw_text_window(ViewArea& area, const VirtualPc& pc) {
     const uint8_t* cells = pc.text().data();
-    std::vector<uint8_t> characters(kCells);
-    std::vector<uint8_t> attributes(2 * kCells);
-    for (int cell = 0; cell < kCells; ++cell) {
-        characters[cell] = cells[2 * cell];
-        const uint8_t attribute = cells[2 * cell + 1];
-        attributes[2 * cell] = kAttributeColourEntries[(attribute >> 4) & 0x0F];
-        attributes[2 * cell + 1] = kAttributeColourEntries[attribute & 0x0F];
-    }
+    const auto character_at = [cells](size_t cell) { return cells[2 * cell]; };
+    // Two units a cell: the attribute's background colour, then its foreground.
+    const auto attribute_at = [cells](size_t unit) {
+        const uint8_t attribute = cells[unit / 2 * 2 + 1];
+        return kAttributeColourEntries[unit % 2 ? attribute & 0x0F : (attribute >> 4) & 0x0F];
+    };
     ByteColours greys{};
     for (size_t value = 0; value < greys.size(); ++value) {
         const auto level = static_cast<uint8_t>(value);
@@ -51,8 +49,9 @@ void draw_text_window(ViewArea& area, const VirtualPc& pc) {
     const int shown_rows = pc.bios().text_rows();
     const ViewRect characters_at = character_rect();
     const ViewRect attributes_at = attribute_rect();
-    area.draw({characters, kTextColumns, kCellRows}, greys, characters_at);
-    area.draw({attributes, 2 * kTextColumns, kCellRows}, colours, attributes_at);
+    area.draw(BytePicture{character_at, kCells, kTextColumns, kCellRows}, greys, characters_at);
+    area.draw(BytePicture{attribute_at, 2 * kCells, 2 * kTextColumns, kCellRows}, colours,
+              attributes_at);
     area.outline({characters_at.x, characters_at.y, characters_at.width, shown_rows},
                  kOverlayYellow);
     area.outline({attributes_at.x, attributes_at.y, attributes_at.width, shown_rows},
@@ -63,18 +62,16 @@ void draw_text_window(ViewArea& area, const VirtualPc& pc) {
     // The glyphs 16 a row, a byte a dot: lit dots white.
     const int height = pc.bios().character_height;
     const uint8_t* font = height == 8 ? kRomFont8x8.data() : kRomFont8x16.data();
-    const int columns = kGlyphsAcross * kGlyph;
-    std::vector<uint8_t> dots(static_cast<size_t>(columns) * 16 * height);
-    for (int code = 0; code < 256; ++code)
-        for (int line = 0; line < height; ++line)
-            for (int dot = 0; dot < kGlyph; ++dot) {
-                const int x = code % kGlyphsAcross * kGlyph + dot;
-                const int y = code / kGlyphsAcross * height + line;
-                dots[static_cast<size_t>(y * columns + x)] =
-                    (font[code * height + line] >> (7 - dot)) & 1 ? 255 : 0;
-            }
+    constexpr int columns = kGlyphsAcross * kGlyph;
+    const auto dot_at = [font, height](size_t at) {
+        const int x = static_cast<int>(at) % columns, y = static_cast<int>(at) / columns;
+        const int code = y / height * kGlyphsAcross + x / kGlyph;
+        const uint8_t line = font[code * height + y % height];
+        return static_cast<uint8_t>((line >> (7 - x % kGlyph)) & 1 ? 255 : 0);
+    };
     const ViewRect font_at = font_rect();
-    area.draw({dots, columns, 16 * height}, greys, font_at);
+    area.draw(BytePicture{dot_at, static_cast<size_t>(columns) * 16 * height, columns, 16 * height},
+              greys, font_at);
     char label[24];
     std::snprintf(label, sizeof label, "font 8x%d", height);
     area.text(font_at.x, font_at.y - 10, label);
