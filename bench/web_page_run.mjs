@@ -55,7 +55,7 @@ for (const size of SIZES) {
   const { seconds, busySeconds, run } = await wholeRun(browser, size);
   const expected = seconds * 25175000 / (800 * 449);
   const share = 100 * busySeconds / seconds;
-  console.log(`${size.device.join('x')} at ratio ${size.ratio}, canvas ${run.canvas.join('x')}:`);
+  console.log(`${size.device.join('x')} at ratio ${size.ratio}, canvas ${run.canvas.join('x')} drawn by ${run.drawnBy}:`);
   console.log(`  retraces drawn=${run.drawn} dropped=${run.dropped} animation frames=${run.animationFrames}`);
   console.log(`  wall ${seconds.toFixed(1)} s; retraces / (wall × 70.086 Hz) = ${(run.frame / expected).toFixed(3)}`);
   console.log(`  main thread busy ${busySeconds.toFixed(2)} s = ${share.toFixed(1)} % of the wall time` +

@@ -28,7 +28,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB_POSTER})
 set(WEB_PAGE_FILES ${WEB_SHELL} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_record.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_single.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/page_single.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_gl.js
     ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js ${CMAKE_CURRENT_SOURCE_DIR}/web/library_page.js)
 set(WEB_PAGE_LINK_OPTIONS
     # The clip's deflate suspends inside a second run, twice as deep as a frame's wait.
@@ -39,6 +39,7 @@ set(WEB_PAGE_LINK_OPTIONS
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_loading.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_help.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_link.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_gl.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_touch.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/page_record.js"

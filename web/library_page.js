@@ -24,6 +24,15 @@ mergeInto(LibraryManager.library, {
     Module.retracePage.draw(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height,
                             x, y, changedWidth, changedHeight);
   },
+  retrace_gpu_scales: function () { return Module.retracePage.gpu ? 1 : 0; },
+  retrace_draw_taps: function (columns, columnCount, rows, rowCount) {
+    Module.retracePage.taps(new Uint16Array(HEAPU8.buffer, columns, columnCount * 2),
+                            new Uint16Array(HEAPU8.buffer, rows, rowCount * 2));
+  },
+  retrace_draw_indexed: function (indices, width, height, colours, x, y, areaWidth, areaHeight) {
+    Module.retracePage.drawIndexed(HEAPU8.subarray(indices, indices + width * height), width, height,
+                                   HEAPU8.subarray(colours, colours + 1024), x, y, areaWidth, areaHeight);
+  },
   retrace_show_native: function (pixels, width, height, frame) {
     Module.retracePage.showNative(pixels, width, height, frame);
   },

@@ -27,7 +27,9 @@
   var canvas = document.getElementById('screen');
   var stage = document.getElementById('stage');
   var output = document.getElementById('output');
-  var context = canvas.getContext('2d', { alpha: false });
+  // The GPU scales the indexed picture where it can; elsewhere the program's RGBA is put in 2D.
+  var gpu = Module.retraceCanvasGl(canvas);
+  var context = gpu ? null : canvas.getContext('2d', { alpha: false });
   var typed = [];
   var heldByPage = {};
   var pictures = 0;
@@ -37,6 +39,7 @@
   var state = {
     shown: -1, frame: 0, drawn: 0, dropped: 0, ended: false, stats: '', error: '',
     keys: [], studying: false, paused: false, overlay: false, scrubBar: null, thumbnail: null,
+    drawnBy: gpu ? 'webgl2' : '2d',
     nativeFrame: function () {
       var native = page.native;
       if (!native) return null;
@@ -45,7 +48,7 @@
     },
     // The canvas's pixels as shown, RGBA.
     canvasPixels: function () {
-      return context.getImageData(0, 0, canvas.width, canvas.height).data;
+      return gpu ? gpu.read() : context.getImageData(0, 0, canvas.width, canvas.height).data;
     },
   };
   window.retrace = state;
@@ -61,9 +64,15 @@
       state.shown = frame;
       Module.retraceLoading.shown();
     },
+    gpu: gpu !== null,
     // Only the rectangle the program rewrote is copied to the canvas.
     draw: function (pixels, width, height, x, y, changedWidth, changedHeight) {
-      context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
+      if (gpu) gpu.pixels(pixels, width, height, x, y, changedWidth, changedHeight);
+      else context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, changedWidth, changedHeight);
+    },
+    taps: function (columns, rows) { gpu.taps(columns, rows); },
+    drawIndexed: function (indices, width, height, colours, x, y, areaWidth, areaHeight) {
+      gpu.indexed(indices, width, height, colours, x, y, areaWidth, areaHeight);
     },
     // Where the pointer is; where it went down and its last point while down, until read.
     pointer: { x: -1, y: -1, moved: false, held: false, pressed: null, dragged: null },

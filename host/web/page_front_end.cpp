@@ -55,6 +55,8 @@ RouterPlay page_play(const PagePlay& play, const DemoProgram* demo) {
 
 PageDevice::PageDevice()
     : native_(static_cast<size_t>(kMaxFrameWidth) * kMaxFrameHeight, kOpaque),
+      gpu_(retrace_gpu_scales() != 0),
+      sent_indices_(static_cast<size_t>(kMaxFrameWidth) * kMaxFrameHeight),
       download_(std::make_unique<FrameScaler>(kScreenshotWidth, kScreenshotHeight)) {
     // The page's help lists study mode's keys from the one table that defines them.
     for (const StudyKey& key : kStudyKeys)
@@ -87,13 +89,31 @@ void PageDevice::draw(const StudyView& view) {
     if (width <= 0 || height <= 0) return;
     // The picture fills the largest centred 4:3 area, as on a monitor: pixels are not square.
     const ContentArea area = content_area(width, height);
+    const bool resized = width != canvas_width_ || height != canvas_height_;
+    canvas_width_ = width;
+    canvas_height_ = height;
+    const bool drawn_over = view.overlay != nullptr || view.screen != nullptr;
+    if (gpu_ && !drawn_over) {
+        // The overlay's pixels leave the canvas only when the picture is drawn whole.
+        draw_indexed(area, resized || overlay_drawn_);
+        retrace_scrub_bar(0, 0, 0, 0, -1, -1);
+        retrace_scrub_thumbnail(0, 0, 0, 0, 0);
+    } else {
+        draw_pixels(view, area, width, height);
+    }
+    overlay_drawn_ = drawn_over;
+    retrace_study(view.studying, view.paused, view.overlay != nullptr);
+}
+
+void PageDevice::draw_pixels(const StudyView& view, const ContentArea& area, int width,
+                             int height) {
     uint32_t* origin = canvas_.data() + area.y * width + area.x;
     WrittenArea written{.left = 0, .top = 0, .right = width, .bottom = height};
-    if (width != canvas_width_ || height != canvas_height_) {
+    if (width != pixels_width_ || height != pixels_height_) {
         // Resizing happens between frames, never in the demo's own loop.
         canvas_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kOpaque);
-        canvas_width_ = width;
-        canvas_height_ = height;
+        pixels_width_ = width;
+        pixels_height_ = height;
         origin = canvas_.data() + area.y * width + area.x;
         scaler_.scale(*picture_, colours_, origin, width, area.width, area.height);
     } else if (view.overlay || view.screen || overlay_drawn_) {
@@ -112,7 +132,6 @@ void PageDevice::draw(const StudyView& view) {
     }
     // Drawn after scaling, at the canvas's own pixels, so it is sharp at any size; the native
     // frame and the picture F12 saves never see it.
-    overlay_drawn_ = view.overlay != nullptr || view.screen != nullptr;
     const RgbCanvas canvas{.pixels = canvas_,
                            .width = width,
                            .height = height,
@@ -140,7 +159,33 @@ void PageDevice::draw(const StudyView& view) {
     }
     retrace_scrub_thumbnail(thumbnail_frame, thumbnail_at.x, thumbnail_at.y, thumbnail_at.width,
                             thumbnail_at.height);
-    retrace_study(view.studying, view.paused, view.overlay != nullptr);
+}
+
+void PageDevice::draw_indexed(const ContentArea& area, bool whole) {
+    const IndexedFrame& picture = *picture_;
+    if (picture.width != sent_width_ || picture.height != sent_height_ ||
+        area.width != tapped_width_ || area.height != tapped_height_) {
+        // The one plan of the window's rule, handed to the GPU as it is.
+        const std::vector<AxisTap> columns = plan_axis(picture.width, area.width);
+        const std::vector<AxisTap> rows = plan_axis(picture.height, area.height);
+        retrace_draw_taps(columns.data(), area.width, rows.data(), area.height);
+        tapped_width_ = area.width;
+        tapped_height_ = area.height;
+        whole = true;
+    }
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    // Held frames and still scenes cost the GPU nothing.
+    if (!whole && colours_ == sent_colours_ &&
+        std::equal(sent_indices_.begin(), sent_indices_.begin() + static_cast<ptrdiff_t>(count),
+                   picture.pixels.begin())) {
+        return;
+    }
+    std::copy_n(picture.pixels.begin(), count, sent_indices_.begin());
+    sent_colours_ = colours_;
+    sent_width_ = picture.width;
+    sent_height_ = picture.height;
+    retrace_draw_indexed(picture.pixels.data(), picture.width, picture.height, sent_colours_.data(),
+                         area.x, area.y, area.width, area.height);
 }
 
 DeviceEvents PageDevice::poll(std::vector<DesktopKey>& keys) {

@@ -47,6 +47,10 @@ class PageDevice : public FrontEndDevice {
 
   private:
     void draw(const StudyView& view);
+    // The program's own RGBA canvas, scaled on the CPU, with the overlay over it.
+    void draw_pixels(const StudyView& view, const ContentArea& area, int width, int height);
+    // The indexed picture for the GPU to scale, when it differs from what the canvas shows.
+    void draw_indexed(const ContentArea& area, bool whole);
     // Suspends until a retrace after `frame` is due on the grid; returns it.
     uint32_t wait_for_due(uint32_t frame);
     // The page's own requests: a resized canvas drawn again, the picture offered for download.
@@ -63,9 +67,19 @@ class PageDevice : public FrontEndDevice {
     PixelColours colours_{};
     std::vector<uint32_t> native_;
     std::vector<uint32_t> canvas_;
-    int canvas_width_ = 0;
+    int canvas_width_ = 0;  // the canvas's size when drawn last
     int canvas_height_ = 0;
+    int pixels_width_ = 0;  // the size canvas_ holds a picture of
+    int pixels_height_ = 0;
     SharpScaler scaler_;
+    bool gpu_ = false;
+    // What the GPU was given last: the canvas shows it while the same picture comes again.
+    std::vector<uint8_t> sent_indices_;
+    PixelColours sent_colours_{};
+    int sent_width_ = 0;
+    int sent_height_ = 0;
+    int tapped_width_ = 0;  // the content size and picture size the taps were planned for
+    int tapped_height_ = 0;
     std::unique_ptr<FrameScaler> download_;
 };
 

@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/window/sharp_scaler.hpp"
+
+// Taps cross as two uint16 each, source pixel then weight.
+static_assert(sizeof(retrace::AxisTap) == 2 * sizeof(uint16_t));
+
 extern "C" {
 // Suspends the program until the browser's next animation frame, or with `or_key` until a key
 // comes first; returns the time in ms. The only call that suspends, so the demo stays one
@@ -18,6 +23,16 @@ int retrace_canvas_height();
 // changed since the last call.
 void retrace_draw(const uint32_t* pixels, int width, int height, int x, int y, int changed_width,
                   int changed_height);
+// Whether the GPU draws the canvas from the indexed picture (retrace_draw_indexed); where it
+// does not, the program draws RGBA pixels (retrace_draw).
+int retrace_gpu_scales();
+// The GPU's taps: per content column and row, the source pixel and blend weight.
+void retrace_draw_taps(const retrace::AxisTap* columns, int column_count,
+                       const retrace::AxisTap* rows, int row_count);
+// The picture, one index a pixel, and its 256 colours (R, G, B, A bytes), drawn into the canvas's
+// content area at (x, y) by the last taps; the rest of the canvas black.
+void retrace_draw_indexed(const uint8_t* indices, int width, int height, const uint32_t* colours,
+                          int x, int y, int area_width, int area_height);
 // The frame on screen at its native size, RGBA, for anyone who asks the page for it.
 void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t frame);
 // The next key typed, HID usage in the low 16 bits, bit 16 set for a release, bit 17 while

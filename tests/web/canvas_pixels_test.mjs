@@ -112,6 +112,56 @@ await check('a canvas updated by changed pixels equals the frame drawn whole', a
   }
 });
 
+// A page whose WebGL 2 is missing, as in a browser without it: the program scales on the CPU.
+async function withoutWebGl2(page) {
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  return page;
+}
+
+function firstDiffering(a, b) {
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) return i / 4;
+  }
+  return -1;
+}
+
+// The GPU's shader against the CPU scaler, pixel for pixel: shrunk, blown up by whole and
+// broken factors, text blended both ways, mode 13h, and study mode's overlay drawn over it.
+await check('the GPU draws the canvas as the CPU scaler does, at any size and with the overlay', async () => {
+  const CASES = [
+    { query: 'stop-at=150', viewport: [333, 250], ratio: 1 },
+    { query: 'stop-at=150', viewport: [1111, 777], ratio: 2.625 },
+    { query: 'stop-at=1500', viewport: [1111, 777], ratio: 1.25 },
+    { query: 'stop-at=3300', viewport: [700, 500], ratio: 1 },
+    { query: 'stop-at=3300', viewport: [1280, 800], ratio: 3 },
+    { query: 'study&stop-at=2500', viewport: [1111, 777], ratio: 1.5 },
+  ];
+  for (const { query, viewport, ratio } of CASES) {
+    const pixels = [];
+    for (const gpu of [true, false]) {
+      const page = await browser.newPage();
+      if (!gpu) await withoutWebGl2(page);
+      await page.setViewport({ width: viewport[0], height: viewport[1], deviceScaleFactor: ratio });
+      await page.goto(`${origin}/index.html?time=${TIME}&${query}`);
+      const frame = Number(query.match(/stop-at=(\d+)/)[1]);
+      await waitForFrame(page, frame);
+      if (query.startsWith('study')) await page.waitForFunction(() => window.retrace.overlay, { timeout: 30000 });
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      assert.equal(await page.evaluate(() => window.retrace.drawnBy), gpu ? 'webgl2' : '2d');
+      pixels.push(await canvasPixels(page));
+      await page.close();
+    }
+    const name = `${query} at ${viewport.join('x')}, ratio ${ratio}`;
+    assert.equal(pixels[0].length, pixels[1].length, name);
+    assert.equal(firstDiffering(pixels[0], pixels[1]), -1, `${name}: first differing pixel`);
+  }
+});
+
 await browser.close();
 close();
 finish();

@@ -1,8 +1,11 @@
 // Debian's Chromium started headless for the page's tests and benchmarks: no sandbox as root,
-// and none of the browser's own network traffic (updates, sync, first-run pages).
+// and none of the browser's own network traffic (updates, sync, first-run pages). With no GPU,
+// SwiftShader stands in for one, compositing included, so WebGL canvases reach the screen as on
+// a real GPU; left to itself (`gpu: false`) headless Chromium composites in software and reads
+// each WebGL frame back on the page's main thread.
 import puppeteer from 'puppeteer-core';
 
-export function launchChromium(executablePath = '/usr/bin/chromium') {
+export function launchChromium(executablePath = '/usr/bin/chromium', { gpu = true } = {}) {
   return puppeteer.launch({
     executablePath,
     headless: true,
@@ -10,6 +13,7 @@ export function launchChromium(executablePath = '/usr/bin/chromium') {
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--no-default-browser-check', '--hide-scrollbars',
+      ...(gpu ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : []),
     ],
   });
 }

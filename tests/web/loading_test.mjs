@@ -8,7 +8,9 @@ import { TIME, checks, serveSite, testArguments } from './page_site.mjs';
 
 const args = testArguments();
 const { origin, close } = await serveSite(args.site);
-const browser = await launchChromium(args.chromium);
+// The software compositor paints the poster at once; SwiftShader standing in for a GPU first
+// compiles its shaders on the CPU, a quarter of a second that a GPU's driver does not take.
+const browser = await launchChromium(args.chromium, { gpu: false });
 const { check, finish } = checks();
 
 // Records, in ms since navigation began, when the poster and the state were first on screen,

@@ -100,9 +100,12 @@ await check('hovering the scrub bar shows the frame under the pointer in small, 
                                  { timeout: 20000 }, frame);
       const { thumbnail, shown, pixels } = await page.evaluate(() => {
         const { left, top, width, height } = window.retrace.thumbnail;
-        const context = document.getElementById('screen').getContext('2d');
-        return { thumbnail: window.retrace.thumbnail, shown: window.retrace.shown,
-                 pixels: Array.from(context.getImageData(left, top, width, height).data) };
+        const canvasWidth = document.getElementById('screen').width;
+        const canvas = window.retrace.canvasPixels();
+        const pixels = [];
+        for (let y = top; y < top + height; ++y)
+          pixels.push(...canvas.subarray((y * canvasWidth + left) * 4, (y * canvasWidth + left + width) * 4));
+        return { thumbnail: window.retrace.thumbnail, shown: window.retrace.shown, pixels };
       });
       assert.equal(shown, 1, 'the frame on screen stays');
       const native = spawnSync(args.native, ['--headless', '--time', TIME, '--shot', String(frame)],
