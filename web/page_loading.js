@@ -18,8 +18,9 @@
       if (!loading.failed) state.textContent = 'Ready: starting the demo…';
     },
     // The first frame is on the canvas.
+    // Called for every frame shown: the cover is touched once, so the page's layout stays clean.
     shown: function () {
-      if (!loading.failed) cover.hidden = true;
+      if (!loading.failed && !cover.hidden) cover.hidden = true;
     },
     fail: function (text) {
       loading.failed = true;
