@@ -8,6 +8,8 @@
 #include "driver/scene_table.hpp"
 #include "host/study/demo_program.hpp"
 #include "host/study/overlay_layout.hpp"
+#include "host/study/scrub_bar.hpp"
+#include "host/study/scrub_thumbnails.hpp"
 #include "host/study/study_screen.hpp"
 #include "host/window/sharp_scaler.hpp"
 #include "png_reader.hpp"
@@ -405,6 +407,45 @@ TEST_F(XvfbWindowTest, VShowsTheVideoMemoryOfARotationFrameAsTheMachineHoldsIt) 
         [&](testing::XTestKeyboard& keyboard) { study_frame_then(keyboard, frame, "v"); },
         [&](const DecodedPng& screen) { return unlike(screen, expected); },
         "pixels unlike the machine's planes");
+}
+
+TEST_F(XvfbWindowTest, HoveringTheScrubBarShowsTheFrameUnderThePointerAsItsShotScaled) {
+    const ScrubBar bar = scrub_bar_of(640, 480, kFramesOfWholeRun);
+    const int x = bar.left + bar.length * 3 / 4;  // in the fire
+    const uint32_t frame = bar.frame_at(x);
+    ASSERT_EQ(testing::run_retrace({"--headless", "--time", "09:05:30.25", "--shot",
+                                    std::to_string(frame), "--shot-dir", scratch_.path().string()})
+                  .exit_code,
+              0);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05u.png", frame);
+    DecodedPng shot;
+    ASSERT_TRUE(testing::decode_png((scratch_.path() / name).string(), shot));
+    // Each pixel of the thumbnail is the shot's pixel it falls on; the rest of the screen is
+    // the overlay's, over the frame on screen.
+    const OverlayRect at = thumbnail_rect(bar, bar.x_of(frame), 640);
+    std::vector<uint32_t> expected(640 * 480, 0);
+    for (int y = 0; y < at.height; ++y) {
+        for (int column = 0; column < at.width; ++column) {
+            const auto& colour = shot.palette[shot.pixels[static_cast<size_t>(
+                (y * shot.height / at.height) * shot.width + column * shot.width / at.width)]];
+            expected[static_cast<size_t>((at.y + y) * 640 + at.x + column)] =
+                uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
+        }
+    }
+    ASSERT_EQ(at.width, kThumbnailDotsWide * bar.scale);
+    study_until_right(
+        [&](testing::XTestKeyboard& keyboard) { keyboard.move_pointer(x, bar.y); },
+        [&](const DecodedPng& screen) {
+            DecodedPng inside = screen;
+            for (int y = 0; y < 480; ++y)
+                for (int column = 0; column < 640; ++column)
+                    if (!at.contains(column, y))
+                        std::fill_n(&inside.pixels[static_cast<size_t>((y * 640 + column) * 3)], 3,
+                                    0);
+            return unlike(inside, expected);
+        },
+        "thumbnail pixels unlike the shot's");
 }
 
 TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsDo) {
