@@ -77,6 +77,9 @@ await check('a storm of study keys leaves the page answering', async () => {
       await page.waitForFunction((s) => window.retrace.shown !== s, { timeout: 30000 }, shown);
       if (paused) await page.keyboard.press('Space');
     }
+    // Outside study mode Tab is the browser's: it may have moved the focus to the page's
+    // buttons, and the user clicks back on the picture before F12.
+    await page.focus('#screen');
     const downloads = await page.evaluate(() => window.downloads.length);
     await page.keyboard.press('F12');
     await page.waitForFunction((d) => window.downloads.length > d, { timeout: 5000 }, downloads);
