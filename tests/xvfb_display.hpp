@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "png_reader.hpp"
 #include "run_retrace.hpp"
@@ -66,6 +68,17 @@ class XvfbDisplay {
         image = {};
         return std::system(command.c_str()) == 0 && decode_png(png.string(), image) &&
                image.colour_type == 2 && image.bit_depth == 8;
+    }
+    // Captures the screen until `wanted` accepts it; false after `limit`.
+    template <typename Wanted>
+    bool capture_until(const std::filesystem::path& png, DecodedPng& image,
+                       std::chrono::milliseconds limit, Wanted wanted) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (capture(png, image) && wanted(image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
   private:

@@ -52,7 +52,7 @@ class XvfbWindowTest : public ::testing::Test {
     // Waits until the screen shows anything but black; false after `limit`.
     bool capture_when_lit(const std::filesystem::path& png, DecodedPng& image,
                           std::chrono::milliseconds limit) const {
-        return capture_until(display_, png, image, limit, [](const DecodedPng& screen) {
+        return display_.capture_until(png, image, limit, [](const DecodedPng& screen) {
             for (int y = 0; y < screen.height; ++y) {
                 for (int x = 0; x < screen.width; ++x) {
                     if (rgb(screen, x, y) != 0) return true;
@@ -60,17 +60,6 @@ class XvfbWindowTest : public ::testing::Test {
             }
             return false;
         });
-    }
-    // Waits until the screen of `display` is as `wanted` says; false after `limit`.
-    template <typename Wanted>
-    static bool capture_until(const XvfbDisplay& display, const std::filesystem::path& png,
-                              DecodedPng& image, std::chrono::milliseconds limit, Wanted wanted) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (display.capture(png, image) && wanted(image)) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
     }
     // Starts the window in study mode at 640×480, types `keys` once it shows a picture, and
     // captures the screen until `wrong` finds no pixel amiss there, for at most 20 s.
@@ -561,20 +550,20 @@ TEST_P(XvfbPanelsTest, HintHelpAndNoteStandWhereTheLayoutPutsThem) {
     const bool wide = at.in_side_bars;
     const std::filesystem::path png = scratch_.path() / "screen.png";
     DecodedPng screen;
-    ASSERT_TRUE(capture_until(display, png, screen, 30s, [&](const DecodedPng& s) {
+    ASSERT_TRUE(display.capture_until(png, screen, 30s, [&](const DecodedPng& s) {
         return yellow_in(s, at.hint) > 0;
     })) << "the hint shows when study mode opens";
     EXPECT_EQ(yellow_astray(screen, at, wide), 0);
 
     keyboard.tap(testing::XTestKeyboard::kF1);
-    ASSERT_TRUE(capture_until(display, png, screen, 20s, [&](const DecodedPng& s) {
+    ASSERT_TRUE(display.capture_until(png, screen, 20s, [&](const DecodedPng& s) {
         return yellow_in(s, at.panel) > 2 * yellow_in(s, at.hint);
     })) << "the list of keys fills the panel";
     const DecodedPng help = screen;
     EXPECT_EQ(yellow_astray(help, at, wide), 0);
 
     keyboard.tap('n');
-    ASSERT_TRUE(capture_until(display, png, screen, 20s, [&](const DecodedPng& s) {
+    ASSERT_TRUE(display.capture_until(png, screen, 20s, [&](const DecodedPng& s) {
         return s.pixels != help.pixels && yellow_in(s, at.panel) > 0;
     })) << "the note takes the panel";
     EXPECT_EQ(yellow_astray(screen, at, wide), 0);

@@ -2,15 +2,13 @@
 #include "host/study/pixel_report.hpp"
 
 #include <algorithm>
-#include <string>
 
 #include "host/study/overlay_text.hpp"
 
 namespace retrace {
 
 void draw_pixel_report(RgbCanvas& canvas, const OverlayRect& rect, int scale,
-                       const PixelOrigin& origin) {
-    const std::string text = origin_text(origin);
+                       std::string_view text) {
     const int columns = text_columns(rect, scale);
     const int room = text_lines(rect, scale);
     const int lines = std::min(room, flow_words(text, columns, [](int, std::string_view) {}));

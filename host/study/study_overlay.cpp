@@ -150,7 +150,8 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     if (facts.dac) draw_swatches(canvas, at, facts);
     draw_panels(canvas, at, facts);
     draw_scrub_bar(canvas, at, facts);
-    if (facts.pointed_pixel) draw_pixel_report(canvas, at.report, at.scale, *facts.pointed_pixel);
+    if (facts.pointed_pixel)
+        draw_pixel_report(canvas, at.report, at.scale, origin_text(*facts.pointed_pixel));
 }
 
 uint32_t frame_in_scene(const OverlayFacts& facts) {
