@@ -131,25 +131,34 @@ await check('hovering the scrub bar shows the frame under the pointer in small, 
   await page.close();
 });
 
-await check('W over a pixel of a held title goes to the frame --inspect says wrote it', async () => {
+// A title's pixel in its hold, and a fire's while its palette fades and nothing rewrites it.
+const pixels = [
+  { frame: 500, x: 160, y: 100, writtenBy: 'title_1/6' },
+  { frame: 3500, x: 160, y: 180, writtenBy: 'fire/25' },
+];
+
+await check('W over a pixel of a held title or of the fading fire goes to the frame --inspect says wrote it', async () => {
   const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
   await heldOn(page, 1);
   await page.focus('#screen');
-  await page.keyboard.press('KeyG');
-  for (const digit of '500') await page.keyboard.press(`Digit${digit}`);
-  await page.keyboard.press('Enter');
-  await heldOn(page, 500);
-  const native = spawnSync(args.native, ['--headless', '--time', TIME, '--inspect', '500:160,100']);
-  assert.equal(native.status, 0, native.stderr.toString());
-  const facts = Object.fromEntries(native.stderr.toString().trim().split(' ').map((w) => w.split('=')));
-  const writtenAt = Number(facts.written_at);
-  assert.ok(writtenAt > 1 && writtenAt < 500, native.stderr.toString());
-  assert.match(facts.written_by, /^title_1\//);
-  // Pixel (160, 100) of 320×200 in the 1280×960 canvas: (640, 480) and a little in.
-  const point = await cssPoint(page, 641, 481);
-  await page.mouse.move(point.x, point.y);
-  await page.keyboard.press('KeyW');
-  await heldOn(page, writtenAt);
+  for (const { frame, x, y, writtenBy } of pixels) {
+    await page.keyboard.press('KeyG');
+    for (const digit of String(frame)) await page.keyboard.press(`Digit${digit}`);
+    await page.keyboard.press('Enter');
+    await heldOn(page, frame);
+    const native = spawnSync(args.native, ['--headless', '--time', TIME, '--inspect', `${frame}:${x},${y}`]);
+    assert.equal(native.status, 0, native.stderr.toString());
+    const line = native.stderr.toString();
+    const facts = Object.fromEntries(line.slice(line.indexOf('frame=')).trim().split(' ').map((w) => w.split('=')));
+    const writtenAt = Number(facts.written_at);
+    assert.ok(writtenAt > 1 && writtenAt < frame, line);
+    assert.equal(facts.written_by, writtenBy, line);
+    // Pixel (x, y) of 320×200 in the 1280×960 canvas, a little in from its corner.
+    const point = await cssPoint(page, x * 4 + 1, y * 24 / 5 + 1);
+    await page.mouse.move(point.x, point.y);
+    await page.keyboard.press('KeyW');
+    await heldOn(page, writtenAt);
+  }
   await page.close();
 });
 
