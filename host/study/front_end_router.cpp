@@ -339,6 +339,7 @@ void FrontEndRouter::deliver(uint32_t frame, const DesktopKey& key, std::vector<
     const ScanCodeBytes bytes = scan_codes_for(key.usage, key.released);
     codes.insert(codes.end(), bytes.bytes.begin(), bytes.bytes.begin() + bytes.size);
     device_.key_delivered(frame, key);
+    thumbnails_.forget_from(frame);
     if (key.released) return;
     made_now_[key.usage] = true;
     if (!key.repeat) routed.program_key = true;

@@ -61,6 +61,14 @@ const ScrubThumbnail* ScrubThumbnails::find(uint32_t frame, int width, int heigh
     return nullptr;
 }
 
+void ScrubThumbnails::forget_from(uint32_t frame) {
+    for (Kept& one : kept_) {
+        if (one.shown.frame < frame) continue;
+        one.shown = {};
+        one.used = 0;
+    }
+}
+
 const ScrubThumbnail* ScrubThumbnails::make(RunSettings repeat, uint32_t frame, int width,
                                             int height) {
     if (kept_.empty() || frame == 0 || width <= 0 || height <= 0) return nullptr;

@@ -38,6 +38,8 @@ class ScrubThumbnails {
     // Makes it by a run of `repeat` to `frame` (a studied run's RunSoFar::repeat()); null when
     // that run failed or ended before it, which it tells on stderr in one line.
     const ScrubThumbnail* make(RunSettings repeat, uint32_t frame, int width, int height);
+    // A key reached the program at `frame`: the thumbnails from there on may show another run.
+    void forget_from(uint32_t frame);
 
   private:
     struct Kept {
