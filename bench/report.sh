@@ -26,6 +26,19 @@ echo
             printf "whole run in-process against memcpy          %6.2fx  limit %.0fx  (%.2f ms, %.2f ms)\n", ratio, limit, run, floor
         }'
 
+# The heaviest study view, the four planes on a 1920x1440 canvas, against the picture drawn there.
+"$build/retrace_bench" --benchmark_filter='^BM_StudyViewAgainstPicture/0' --benchmark_repetitions=5 \
+    --benchmark_format=json 2>/dev/null |
+    awk -F': ' '
+        /"name"/ { median = ($2 ~ /_median"/) }
+        median && /"ratio"/ { ratio = $2 + 0 }
+        median && /"limit"/ { limit = $2 + 0 }
+        median && /"picture_ms"/ { picture = $2 + 0 }
+        END {
+            if (ratio == 0) { print "report: the study view benchmark printed no ratio" > "/dev/stderr"; exit 1 }
+            printf "memory view against the picture, 1920x1440 %6.2fx  limit %.0fx  (picture %.2f ms)\n", ratio, limit, picture
+        }'
+
 bench/process_run.sh "$build"
 
 if command -v Xvfb >/dev/null; then
