@@ -112,12 +112,6 @@ void GraphicsMemory::share_identical_planes() {
     }
 }
 
-uint8_t GraphicsMemory::plane_byte(unsigned plane, uint16_t offset) const {
-    const unsigned k = offset & 3u;
-    const unsigned block = offset & ~3u;
-    return chained() ? banks_[k][block + plane] : banks_[bank_of_[plane]][block + k];
-}
-
 WriteStamp GraphicsMemory::written_at(unsigned plane, uint16_t offset) const {
     if (!record_) return {};
     const unsigned k = offset & 3u;

@@ -64,8 +64,13 @@ class GraphicsMemory {
     bool chained() const { return (memory_mode_ & kChain4) != 0; }
     uint8_t map_mask() const { return map_mask_; }
     uint8_t memory_mode() const { return memory_mode_; }
-    // Byte `offset` of plane `plane`, wherever the layout in force keeps it.
-    uint8_t plane_byte(unsigned plane, uint16_t offset) const;
+    // Byte `offset` of plane `plane`, wherever the layout in force keeps it. Inline: the memory
+    // view reads every byte of every plane each frame it is shown.
+    uint8_t plane_byte(unsigned plane, uint16_t offset) const {
+        const unsigned k = offset & 3u;
+        const unsigned block = offset & ~3u;
+        return chained() ? banks_[k][block + plane] : banks_[bank_of_[plane]][block + k];
+    }
     // The first `count` screen bytes as the adapter shows them: byte A is plane A mod 4 at
     // offset A - (A mod 4), chained or not.
     void copy_screen(uint8_t* target, size_t count) const;
