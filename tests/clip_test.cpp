@@ -50,18 +50,34 @@ TEST(ClipTest, ASceneIsItsFramesFromItsFirstToItsLastAndTheRunEndsThere) {
                                        kFireFirst);
 }
 
+// A clip's mp4 starts at time 0 with its first frame, even one that repeats the frame before
+// it in the run, and holds each change after at its time until the clip's last frame ends.
 TEST(ClipTest, AnMp4ClipStartsAtTimeZeroAndLastsItsFramesExactly) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
-    TempDir dir;
-    const auto result = clip(dir, {"--from", "fire", "--to", "fire", "--record", "fire.mp4",
-                                   "--record-size", "320x240"});
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    const auto video = testing::probe_video(dir.path() / "fire.mp4");
-    EXPECT_EQ(video.at("duration_ts"), std::to_string(304 * kVgaTicksPerFrame));
-    const auto times = testing::presentation_times(dir.path() / "fire.mp4");
-    ASSERT_FALSE(times.empty());
-    EXPECT_EQ(times.front(), 0);
-    EXPECT_EQ(times.back(), 303L * kVgaTicksPerFrame);
+    const struct {
+        const char* from;
+        const char* to;
+        int first, last;
+    } cases[] = {
+        {"fire", "fire", kFireFirst, kFireLast},
+        // From inside the first title's hold into its wipe.
+        {"330", "460", 330, 460},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        TempDir dir;
+        const auto result = clip(
+            dir, {"--from", c.from, "--to", c.to, "--record", "cut.mp4", "--record-size", "320x240",
+                  "--shot", std::to_string(c.first) + "-" + std::to_string(c.last)});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        const std::vector<long> expected = testing::times_of_changes(dir, c.first, c.last);
+        ASSERT_GT(expected.size(), 2u);
+        const auto video = testing::probe_video(dir.path() / "cut.mp4");
+        EXPECT_EQ(video.at("nb_read_frames"), std::to_string(expected.size()));
+        EXPECT_EQ(video.at("duration_ts"),
+                  std::to_string((c.last - c.first + 1) * long{kVgaTicksPerFrame}));
+        EXPECT_EQ(testing::presentation_times(dir.path() / "cut.mp4"), expected);
+    }
 }
 
 TEST(ClipTest, AClipByFrameNumbersHoldsBothEnds) {

@@ -15,6 +15,7 @@
 
 #include "host/core/frame_scaler.hpp"
 #include "host/record/child_process.hpp"
+#include "host/record/timed_yuv_stream.hpp"
 #include "platform/scan_out.hpp"
 #include "png_reader.hpp"
 #include "run_retrace.hpp"
@@ -136,6 +137,33 @@ inline void expect_frames_match_shots(const TempDir& dir, const std::string& fil
             std::equal(expected.begin(), expected.end(), decoded[i].begin(), decoded[i].end()))
             << "frame " << frames[i] << " differs from its shot";
     }
+}
+
+// The times, in ticks of 1/125875 s from `first`, at which a video that leaves out repeats
+// shows a new picture of frames `first` to `last` (numbered as the run counts them): each frame
+// whose shot in `dir` differs from the one before in pixels, size or DAC, the first always, and
+// the last, which ends the video on time.
+inline std::vector<long> times_of_changes(const TempDir& dir, int first, int last) {
+    std::vector<long> times;
+    std::unique_ptr<IndexedFrame> before;
+    for (int frame = first; frame <= last; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        auto shot = frame_of_shot(dir.path() / name);
+        EXPECT_TRUE(shot) << name;
+        if (!shot) return times;
+        const size_t pixels = static_cast<size_t>(shot->width * shot->height);
+        if (!before || before->width != shot->width || before->height != shot->height ||
+            before->palette != shot->palette ||
+            !std::equal(shot->pixels.begin(), shot->pixels.begin() + pixels,
+                        before->pixels.begin())) {
+            times.push_back(static_cast<long>(frame - first) * kVgaTicksPerFrame);
+        }
+        before = std::move(shot);
+    }
+    const long end = static_cast<long>(last - first) * kVgaTicksPerFrame;
+    if (times.empty() || times.back() != end) times.push_back(end);
+    return times;
 }
 
 // A stand-in for ffmpeg that does something of its own, first on PATH in a folder that also holds

@@ -97,28 +97,6 @@ TEST(VideoRecorderTest, Mp4IsH264InYuv420pTaggedBt709LastingTheRunExactly) {
     EXPECT_EQ(video.at("duration_ts"), std::to_string(5 * kVgaTicksPerFrame));
 }
 
-// Frames of a shown run (numbered from 1) that differ from the frame before, as the shots
-// tell it.
-std::vector<int> changed_frames(const TempDir& dir, int frames) {
-    std::vector<int> changed;
-    std::unique_ptr<IndexedFrame> before;
-    for (int frame = 1; frame <= frames; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
-        auto shot = testing::frame_of_shot(dir.path() / name);
-        EXPECT_TRUE(shot) << name;
-        if (!shot) return changed;
-        const size_t pixels = static_cast<size_t>(shot->width * shot->height);
-        if (!before || before->width != shot->width || before->palette != shot->palette ||
-            !std::equal(shot->pixels.begin(), shot->pixels.begin() + pixels,
-                        before->pixels.begin())) {
-            changed.push_back(frame);
-        }
-        before = std::move(shot);
-    }
-    return changed;
-}
-
 TEST(VideoRecorderTest, Mp4LeavesOutRepeatedFramesYetShowsEachPictureFromItsFrameOn) {
     if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
     TempDir dir;
@@ -127,13 +105,9 @@ TEST(VideoRecorderTest, Mp4LeavesOutRepeatedFramesYetShowsEachPictureFromItsFram
     const auto result =
         record(dir, "run.mp4", kFrames, {"--record-size", "320x240", "--shot", "1-320"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    std::vector<long> expected;
-    for (const int frame : changed_frames(dir, kFrames))
-        expected.push_back(static_cast<long>(frame - 1) * kVgaTicksPerFrame);
+    const std::vector<long> expected = testing::times_of_changes(dir, 1, kFrames);
     ASSERT_GT(expected.size(), 2u);
     ASSERT_LT(expected.size(), static_cast<size_t>(kFrames)) << "the run repeats frames here";
-    if (expected.back() != (kFrames - 1) * kVgaTicksPerFrame)
-        expected.push_back((kFrames - 1) * kVgaTicksPerFrame);
     EXPECT_EQ(testing::presentation_times(dir.path() / "run.mp4"), expected);
     const auto video = testing::probe_video(dir.path() / "run.mp4");
     EXPECT_EQ(video.at("duration_ts"), std::to_string(kFrames * kVgaTicksPerFrame));
