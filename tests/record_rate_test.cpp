@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "driver/scene_table.hpp"
 #include "host/record/timed_yuv_stream.hpp"
 #include "video_probe.hpp"
 
@@ -155,6 +156,27 @@ TEST(RecordRateTest, TheDefaultVideosAreMadeWithTheArgumentsTheyAlwaysHad) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(arguments_for(c.file, c.extra), c.arguments) << c.file;
+}
+
+// Without --record-rate a whole run's mp4 leaves out repeats as it always has, the 2,914
+// pictures of 4,558 frames each at its frame's time, and its mkv holds every frame.
+TEST(RecordRateTest, AWholeRunsDefaultVideosHoldTheFramesTheyAlwaysHeld) {
+    if (ffmpeg_missing()) GTEST_SKIP() << kNoFfmpeg;
+    constexpr int kLast = static_cast<int>(kFramesOfWholeRun);
+    TempDir dir;
+    const auto mp4 =
+        record(dir, {"--record", "run.mp4", "--record-size", "160x120", "--shot", "all"});
+    ASSERT_EQ(mp4.exit_code, 0) << mp4.err;
+    const std::vector<long> expected = testing::times_of_changes(dir, 1, kLast);
+    EXPECT_EQ(expected.size(), 2914u);
+    EXPECT_EQ(testing::presentation_times(dir.path() / "run.mp4"), expected);
+    EXPECT_EQ(testing::probe_video(dir.path() / "run.mp4").at("duration_ts"),
+              std::to_string(kLast * long{kVgaTicksPerFrame}));
+
+    const auto mkv = record(dir, {"--record", "run.mkv", "--record-size", "160x120"});
+    ASSERT_EQ(mkv.exit_code, 0) << mkv.err;
+    EXPECT_EQ(testing::presentation_times(dir.path() / "run.mkv").size(), size_t{kLast})
+        << "one packet a frame";
 }
 
 TEST(RecordRateTest, ARateIsForVideosAndIsOneOfTwo) {
