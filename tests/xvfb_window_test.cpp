@@ -453,7 +453,7 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
         overlay_layout(640, 480, content_area(640, 480), ScreenKind::kGraphics);
     const auto text_at = [&](int x, int y) {
         return at.report.contains(x, y) ||
-               (x < at.facts.right() && y >= at.facts.bottom() - 12 && y < at.facts.bottom());
+               (x < at.hint.right() && y >= at.hint.y && y < at.hint.y + kOverlayLine * at.scale);
     };
     std::vector<bool> lit(640 * 480, false);
     for (int y = 0; y < 480; ++y)

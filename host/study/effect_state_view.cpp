@@ -38,9 +38,9 @@ void draw_effect_state(ViewArea& area, const DemoStorage& storage) {
                   marker(scene == Scene::kFire), state.fire_frames(), kFireFrames);
     const TrailState& trail = state.trail();
     const bool trailing = scene == Scene::kTrail1 || scene == Scene::kTrail2;
-    std::snprintf(lines[1], sizeof lines[1], "%strail next at x %u (entry %u), y %u (entry %u)",
-                  marker(trailing), state.trail_motion()[trail.x_index], trail.x_index,
-                  state.trail_motion()[trail.y_index], trail.y_index);
+    std::snprintf(lines[1], sizeof lines[1], "%strail at x %u y %u (entries %u, %u)",
+                  marker(trailing), state.trail_motion()[trail.x_index],
+                  state.trail_motion()[trail.y_index], trail.x_index, trail.y_index);
     std::snprintf(lines[2], sizeof lines[2], "  trail step %u/%u, %s table",
                   trailing ? state.scene_frames() : 0u, kTrailFrames,
                   &state.trail_motion() == &motion_fast ? "fast" : "slow");
@@ -49,16 +49,16 @@ void draw_effect_state(ViewArea& area, const DemoStorage& storage) {
     const double scale = 256.0 / std::hypot(state.rotation_cosine(), state.rotation_sine());
     std::snprintf(lines[3], sizeof lines[3], "%srotation step %u/256, %.1f degrees",
                   marker(scene == Scene::kRotation), state.rotation_step(), turn);
-    std::snprintf(lines[4], sizeof lines[4], "  rotation scale %.3f, texel step %d,%d /256", scale,
+    std::snprintf(lines[4], sizeof lines[4], "  scale %.3f, texel step %d,%d /256", scale,
                   state.rotation_cosine(), -state.rotation_sine());
     std::snprintf(lines[5], sizeof lines[5], "%swobble phase %u, shift %u, frame %u",
                   marker(scene == Scene::kWobble), state.wobble_phase(), state.wobble_shift(),
                   state.wobble_frames());
     const int first_line = heat.y + heat.height + 16;
     for (int line = 0; line < 6; ++line)
-        area.text(8, first_line + line * kLineHeight, lines[line]);
-    area.text(heat.x + heat.width + 8, heat.y, "rows 0-79");
-    area.text(heat.x + heat.width + 8, heat.y + 12, "are shown");
+        area.text_line(8, first_line, kLineHeight, line, lines[line]);
+    area.text_line(heat.x + heat.width + 8, heat.y, kLineHeight, 0, "rows 0-79");
+    area.text_line(heat.x + heat.width + 8, heat.y, kLineHeight, 1, "are shown");
 }
 
 }  // namespace retrace

@@ -37,13 +37,14 @@ void draw_study_screen(const StudyScreen& screen, RgbCanvas canvas) {
         area.clear();
         if (screen.demo) draw_effect_state(area, *screen.demo);
     }
-    // The last line of the facts' room: the facts themselves rarely reach it.
+    // In the first-time hint's place, next to the facts: the key that chose a view has put
+    // the hint away, and no other part of the overlay lies there.
     const int s = at.scale;
-    const int y = at.facts.bottom() - kOverlayLine * s;
+    const int y = at.hint.y;
     const std::string_view name = view_name(screen);
-    shade(canvas, at.facts.x - 2 * s, y - s, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
+    shade(canvas, at.hint.x - 2 * s, y, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
           kOverlayLine * s);
-    draw_text(canvas, at.facts.x, y, s, name);
+    draw_text(canvas, at.hint.x, y + s, s, name);
 }
 
 }  // namespace retrace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "host/study/overlay_layout.hpp"
+
 namespace retrace {
 
 ByteColours colours_of(const RgbCanvas& canvas, const DacEntries& palette) {
@@ -33,6 +35,11 @@ void ViewArea::outline(ViewRect rect, const uint8_t* colour) {
 
 void ViewArea::text(int x, int y, const char* line) {
     draw_text(canvas_, x_of(x), y_of(y), scale_, line);
+}
+
+void ViewArea::text_line(int x, int y, int units, int line, const char* text) {
+    const int step = std::max(y_of(units) - y_of(0), kOverlayLine * scale_);
+    draw_text(canvas_, x_of(x), y_of(y) + line * step, scale_, text);
 }
 
 }  // namespace retrace

@@ -68,6 +68,9 @@ class ViewArea {
     // A line a text dot wide along the inside of `rect`'s edges.
     void outline(ViewRect rect, const uint8_t* colour);
     void text(int x, int y, const char* line);
+    // Line `line` of a block from (x, y): `units` apart, or a font line where those would
+    // overlap, as on a canvas smaller than 640 × 480.
+    void text_line(int x, int y, int units, int line, const char* text);
 
   private:
     RgbCanvas& canvas_;
