@@ -86,6 +86,17 @@ constexpr std::optional<uint32_t> last_frame_of(std::string_view scene) {
     return std::nullopt;
 }
 
+// The scene frame `frame` falls in, in a run without Escape; the finale for any frame after it
+// and the opening for frame 0, the screen before the program starts.
+constexpr const SceneLength& scene_at(uint32_t frame) {
+    uint32_t next = 1;
+    for (const SceneLength& length : kScenes) {
+        next += length.frames;
+        if (frame < next) return length;
+    }
+    return kScenes.back();
+}
+
 // Frames of a whole run without Escape.
 inline constexpr uint32_t kFramesOfWholeRun = [] {
     uint32_t total = 0;

@@ -33,6 +33,15 @@ TEST(SceneTableTest, EachSceneBeginsAfterTheLastFrameOfTheOneBefore) {
     static_assert(first_frame_of("finale") == 4089u);
 }
 
+TEST(SceneTableTest, EachFrameFallsInTheSceneWhoseSpanHoldsIt) {
+    const std::pair<uint32_t, std::string_view> frames[] = {
+        {0, "opening"}, {1, "opening"},    {303, "opening"}, {304, "title_1"}, {3241, "trail_2"},
+        {3242, "fire"}, {4088, "credits"}, {4089, "finale"}, {4558, "finale"}, {9999, "finale"},
+    };
+    for (const auto& [frame, scene] : frames)
+        EXPECT_EQ(scene_at(frame).name, scene) << frame;
+}
+
 // A straight run: the frame on which the sequence enters each scene is the table's.
 TEST(SceneTableTest, AStraightRunEntersEachSceneOnItsFirstFrame) {
     auto storage = std::make_unique<DemoStorage>();

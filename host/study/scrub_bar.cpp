@@ -4,7 +4,9 @@
 #include "host/study/scrub_bar.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "driver/scene_table.hpp"
 #include "host/study/scrub_thumbnails.hpp"
@@ -16,6 +18,27 @@ constexpr uint8_t kDacTick[3] = {96, 160, 255};
 
 uint32_t span_of(const ScrubBar& bar) {
     return std::max<uint32_t>(bar.total, 2) - 1;
+}
+
+// Above the column it shows, tied to it by a line, its frame and scene named over it.
+void draw_thumbnail(RgbCanvas& canvas, const ScrubBar& bar, const ScrubThumbnail& thumbnail) {
+    const int s = bar.scale;
+    const int x = bar.x_of(thumbnail.frame);
+    const OverlayRect at = thumbnail_rect(bar, x, canvas.width);
+    fill(canvas, x, at.bottom(), s, bar.y - 3 * s - at.bottom(), kOverlayWhite);
+    copy_rgb(canvas, at.x, at.y, thumbnail.width, thumbnail.height, thumbnail.rgb);
+    outline(canvas, at.x - s, at.y - s, at.width + 2 * s, at.height + 2 * s, s, kOverlayWhite);
+    char label[32];
+    const std::string_view scene = scene_at(thumbnail.frame).name;
+    const int length = std::snprintf(label, sizeof label, "%u %.*s", thumbnail.frame,
+                                     static_cast<int>(scene.size()), scene.data());
+    const int width = std::clamp(length, 0, static_cast<int>(sizeof label) - 1) * kGlyph * s;
+    const int label_x = std::max(std::min(at.x, canvas.width - width - s), s);
+    const int label_y = at.y - s - (kGlyph + 2) * s;
+    if (label_y < 0) return;
+    shade(canvas, label_x - s, label_y - s, width + 2 * s, (kGlyph + 2) * s);
+    draw_text(canvas, label_x, label_y, s,
+              std::string_view(label, static_cast<size_t>(width / (kGlyph * s))));
 }
 
 }  // namespace
@@ -78,14 +101,7 @@ void draw_scrub_bar(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFac
     for (const std::optional<uint32_t>& mark : {facts.mark, facts.mark_b})
         if (mark) fill(canvas, bar.x_of(*mark), bar.y - 3 * s, s, 7 * s, kOverlayCyan);
     fill(canvas, bar.x_of(facts.frame) - s, bar.y - 3 * s, 3 * s, 6 * s, kOverlayYellow);
-    if (const ScrubThumbnail* thumbnail = facts.thumbnail) {
-        const int x = bar.x_of(thumbnail->frame);
-        const OverlayRect at_x = thumbnail_rect(bar, x, canvas.width);
-        fill(canvas, x, at_x.bottom(), s, bar.y - 3 * s - at_x.bottom(), kOverlayWhite);
-        copy_rgb(canvas, at_x.x, at_x.y, thumbnail->width, thumbnail->height, thumbnail->rgb);
-        outline(canvas, at_x.x - s, at_x.y - s, at_x.width + 2 * s, at_x.height + 2 * s, s,
-                kOverlayWhite);
-    }
+    if (facts.thumbnail) draw_thumbnail(canvas, bar, *facts.thumbnail);
 }
 
 }  // namespace retrace
