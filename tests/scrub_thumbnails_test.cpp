@@ -49,9 +49,9 @@ TEST(ScrubThumbnails, StandAboveTheBarCentredOnTheColumnInsideTheCanvas) {
         int left;
     };
     const Case cases[] = {
-        {bar.left, 0},
+        {bar.left, bar.scale},
         {640, 640 - width / 2},
-        {bar.left + bar.length - 1, 1280 - width},
+        {bar.left + bar.length - 1, 1280 - width - bar.scale},
     };
     for (const Case& one : cases) {
         const OverlayRect at = thumbnail_rect(bar, one.column, 1280);

@@ -43,7 +43,8 @@ OverlayRect thumbnail_rect(const ScrubBar& bar, int x, int canvas_width) {
     const int s = bar.scale;
     const int width = kThumbnailDotsWide * s;
     const int height = kThumbnailDotsHigh * s;
-    return {.x = std::clamp(x - width / 2, 0, std::max(canvas_width - width, 0)),
+    // Its outline, a dot wide around it, stays on the canvas too.
+    return {.x = std::clamp(x - width / 2, s, std::max(canvas_width - width - s, s)),
             .y = std::max(bar.area.y - height - 2 * s, 0),
             .width = width,
             .height = height};

@@ -25,7 +25,7 @@ struct ScrubThumbnail {
 };
 
 // Where the thumbnail of the frame at column `x` stands on a canvas `canvas_width` wide: above
-// the bar's rectangle, centred on the column as far as the canvas allows.
+// the bar's rectangle, centred on the column as far as the canvas allows with its outline.
 OverlayRect thumbnail_rect(const ScrubBar& bar, int x, int canvas_width);
 
 class ScrubThumbnails {
