@@ -116,12 +116,14 @@ def take(retrace, output, press):
     try:
         env = dict(os.environ, DISPLAY=display)
         run = subprocess.Popen([retrace, "--study", "--time", PINNED_TIME, "--scale",
-                                str(SCALE)], env=env, stdout=subprocess.DEVNULL)
+                                str(SCALE)], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
         time.sleep(2)
         press(Keyboard(display))
         time.sleep(0.5)
         if run.poll() is not None:
-            sys.exit(f"retrace ended (status {run.returncode}) before {output} was taken")
+            sys.exit(f"retrace ended (status {run.returncode}) before {output} was taken: "
+                     + run.stderr.read().strip())
         # Taken beside the output and renamed, so a failed capture leaves no half picture.
         partial = output + ".part"
         try:
@@ -132,9 +134,11 @@ def take(retrace, output, press):
             if os.path.exists(partial):
                 os.remove(partial)
     finally:
+        # Ended by us: its one line saying so is expected and not shown.
         if run and run.poll() is None:
             run.terminate()
-            run.wait()
+        if run:
+            run.communicate()
         xvfb.terminate()
         xvfb.wait()
 
