@@ -37,7 +37,9 @@ TEST(ScrubThumbnails, NoneOfAFrameTheRunEndsBefore) {
     escaped.keys.add({.frame = 322, .scan_code = 0x81});
     ScrubThumbnails thumbnails;
     EXPECT_NE(thumbnails.make(escaped, 300, 8, 6), nullptr);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(thumbnails.make(escaped, 400, 8, 6), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a hover is no failed run";
     EXPECT_EQ(thumbnails.find(400, 8, 6), nullptr);
 }
 

@@ -76,7 +76,8 @@ const ScrubThumbnail* ScrubThumbnails::make(RunSettings repeat, uint32_t frame, 
     Kept& slot = *std::min_element(kept_.begin(), kept_.end(),
                                    [](const Kept& a, const Kept& b) { return a.used < b.used; });
     slot.shown = {};
-    repeat.clip = {.first = frame, .last = frame};
+    // From frame 0, so that a run ending before `frame` (an Escape in its keys) is no failure.
+    repeat.clip = {.first = 0, .last = frame};
     repeat.stats = false;
     repeat.keys_out = nullptr;
     repeat.console = false;

@@ -36,7 +36,7 @@ class ScrubThumbnails {
     // The thumbnail of `frame` at `width` × `height`, when one was made; null otherwise.
     const ScrubThumbnail* find(uint32_t frame, int width, int height);
     // Makes it by a run of `repeat` to `frame` (a studied run's RunSoFar::repeat()); null when
-    // that run failed or ended before it, which it tells on stderr in one line.
+    // that run ended before it, which is no failure of the run: nothing is said.
     const ScrubThumbnail* make(RunSettings repeat, uint32_t frame, int width, int height);
     // A key reached the program at `frame`: the thumbnails from there on may show another run.
     void forget_from(uint32_t frame);
