@@ -38,6 +38,7 @@ mergeInto(LibraryManager.library, {
   },
   retrace_next_key: function () { return Module.retracePage.nextKey(); },
   retrace_key_delivered: function (frame, key) { Module.retracePage.keyDelivered(frame, key); },
+  retrace_link_keys: function (lines) { Module.retraceLink.keys(UTF8ToString(lines)); },
   retrace_pointer_x: function () { return Module.retracePage.pointer.x; },
   retrace_pointer_y: function () { return Module.retracePage.pointer.y; },
   retrace_pointer_moved: function () {

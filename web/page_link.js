@@ -15,10 +15,13 @@
            twoDigits(Math.floor(now.getMilliseconds() / 10));
   }
 
-  // Study mode paused on `frame` of this run: the keys given, and nothing that would move it.
+  // The keys of the run as the program tells them: the URL's, then those typed that reached it.
+  var runKeys = given.getAll('key');
+
+  // Study mode paused on `frame` of this run: its keys, and nothing that would move it.
   function linkTo(frame) {
     var query = ['study', 'stop-at=' + frame, 'time=' + encodeURIComponent(time)];
-    given.getAll('key').forEach(function (key) { query.push('key=' + encodeURIComponent(key)); });
+    runKeys.forEach(function (key) { query.push('key=' + encodeURIComponent(key)); });
     return location.pathname + '?' + query.join('&');
   }
 
@@ -30,6 +33,10 @@
       given.forEach(function (value, name) { list.push('--' + name + '=' + value); });
       if (!given.has('time')) list.push('--time=' + time);
       return list;
+    },
+    // FRAME:CODE lines, in the order the program receives them.
+    keys: function (lines) {
+      runKeys = lines.split('\n').filter(function (line) { return line !== ''; });
     },
     // While studying the address follows the frame on screen; browsers limit how often it may
     // change, so during study's play it follows at most once a second.

@@ -15,18 +15,19 @@ namespace {
 // What outlives a seek: the key timeline, the time of day, what the user has seen.
 struct RunMemory : RunSoFar {
     explicit RunMemory(const RunSettings& settings)
-        : keys(settings.keys), time(settings.pinned_time) {}
+        : key_timeline(settings.keys), time(settings.pinned_time) {}
 
     RunSettings repeat() override {
         if (!time) time = retrace::time_of_day(std::nullopt);
         RunSettings repeated;
         repeated.pinned_time = time;
-        repeated.keys = keys.timeline();
+        repeated.keys = keys();
         repeated.console = false;
         return repeated;
     }
+    KeySchedule keys() const override { return key_timeline.timeline(); }
 
-    ScriptedKeys keys;
+    ScriptedKeys key_timeline;
     std::optional<DosTime> time;
     uint32_t next_capture = 0;    // the first frame the outputs have not seen
     size_t characters_shown = 0;  // of the program's console output
@@ -55,13 +56,13 @@ class Host : public MachineHost {
          RunMemory& memory)
         : settings_(settings), front_end_(front_end), outputs_(outputs), memory_(memory) {
         typed_.reserve(64);
-        memory_.keys.rewind();
+        memory_.key_timeline.rewind();
     }
 
     void start(VirtualPc& pc) {
         front_end_.start(pc);
         capture(pc, 0);
-        memory_.keys.deliver_due(pc.keyboard(), 0);
+        memory_.key_timeline.deliver_due(pc.keyboard(), 0);
     }
 
     void vertical_retrace(VirtualPc& pc, uint32_t frame) override {
@@ -73,8 +74,8 @@ class Host : public MachineHost {
         typed_.clear();
         front_end_.take_input(frame, typed_);
         for (const uint8_t code : typed_)
-            memory_.keys.type(frame, code);
-        memory_.keys.deliver_due(pc.keyboard(), frame);
+            memory_.key_timeline.type(frame, code);
+        memory_.key_timeline.deliver_due(pc.keyboard(), frame);
     }
 
     DosTime time_of_day() override {
@@ -160,7 +161,7 @@ int run_on_host(const RunSettings& settings, FrontEnd& front_end,
             }
         }
         if (!memory->committed) {
-            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys.timeline());
+            if (settings.keys_out != nullptr) settings.keys_out->write(memory->keys());
             commit_files(settings, front_end, outputs, *memory);
         }
         return code;

@@ -58,6 +58,8 @@ class RunSoFar {
     // The settings of a fresh, silent run that repeats this one exactly: the time of day it
     // reads (fixed now for both when the program has not read it yet) and its key timeline.
     virtual RunSettings repeat() = 0;
+    // Its key timeline so far in delivery order: the given keys, then the codes typed into it.
+    virtual KeySchedule keys() const = 0;
 };
 
 // What sets one front end apart from another: its clock, its screen and its desktop keys.

@@ -95,6 +95,8 @@ class FrontEndDevice {
     // with `repeat`, the settings that make this run again. Returns whether the device started
     // it: the page does, the window leaves videos to --record.
     virtual bool record_clip(ClipRange /*clip*/, const RunSettings& /*repeat*/) { return false; }
+    // Before the first run starts: the run as it goes, its key timeline included.
+    virtual void follow(const RunSoFar& /*run*/) {}
     // `key` reaches the program's keyboard port as retrace `frame` begins.
     virtual void key_delivered(uint32_t /*frame*/, const DesktopKey& /*key*/) {}
     // UTF-8, set only when it changes.

@@ -40,7 +40,10 @@ class FrontEndRouter : public FrontEnd, private ClipProgress {
   public:
     FrontEndRouter(const RouterPlay& play, FrontEndDevice& device);
 
-    void follow(RunSoFar& run) override { run_so_far_ = &run; }
+    void follow(RunSoFar& run) override {
+        run_so_far_ = &run;
+        device_.follow(run);
+    }
     void start(VirtualPc& pc) override;
     // Seen, shown, held, left: every device in the same order.
     void retrace(VirtualPc& pc, uint32_t frame) override;

@@ -102,6 +102,11 @@ void PageDevice::draw(const StudyView& view) {
         draw_pixels(view, area, width, height);
     }
     overlay_drawn_ = drawn_over;
+    if (keys_changed_ && run_ != nullptr) {
+        // The page's links replay the run with its keys, the typed ones included.
+        retrace_link_keys(key_lines(run_->keys()).c_str());
+        keys_changed_ = false;
+    }
     retrace_study(view.studying, view.paused, view.overlay != nullptr);
 }
 
@@ -243,6 +248,8 @@ std::string PageDevice::save_clip(std::span<const uint8_t> apng, ClipRange clip)
 void PageDevice::key_delivered(uint32_t frame, const DesktopKey& key) {
     retrace_key_delivered(frame, key.usage | (key.released ? kReleased : 0) |
                                      (key.shift ? kShift : 0) | (key.repeat ? kRepeat : 0));
+    // The host adds its codes to the run's timeline once the frame's keys are in.
+    keys_changed_ = true;
 }
 
 void PageDevice::set_title(const char* title) {

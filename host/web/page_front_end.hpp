@@ -41,6 +41,10 @@ class PageDevice : public FrontEndDevice {
     bool record_clip(ClipRange clip, const RunSettings& repeat) override;
     ApngDeflate clip_deflate() const override;
     std::string save_clip(std::span<const uint8_t> apng, ClipRange clip) override;
+    void follow(const RunSoFar& run) override {
+        run_ = &run;
+        keys_changed_ = true;
+    }
     void key_delivered(uint32_t frame, const DesktopKey& key) override;
     void set_title(const char* title) override;
     void run_ended(uint32_t frame) override;
@@ -81,6 +85,8 @@ class PageDevice : public FrontEndDevice {
     int tapped_width_ = 0;  // the content size and picture size the taps were planned for
     int tapped_height_ = 0;
     std::unique_ptr<FrameScaler> download_;
+    const RunSoFar* run_ = nullptr;  // the run the page's links repeat
+    bool keys_changed_ = false;      // since its timeline was last handed to the links
 };
 
 }  // namespace retrace

@@ -40,6 +40,9 @@ void retrace_show_native(const uint32_t* pixels, int width, int height, uint32_t
 int retrace_next_key();
 // A key (encoded as retrace_next_key gives it) reaches the program as retrace `frame` begins.
 void retrace_key_delivered(uint32_t frame, int key);
+// The run's keys so far as FRAME:CODE lines, for links that replay it: the URL's keys and the
+// keys typed that reached the program.
+void retrace_link_keys(const char* lines);
 // The pointer (a mouse, a pen or a finger) over the canvas in device pixels, -1 when it is
 // elsewhere; whether it moved since the last call; whether its primary button or the finger
 // is down now. Whether it went down since the last call, and where; whether it moved while
