@@ -1,7 +1,7 @@
 // The canvas shown pixel for pixel and kept exact: at each devicePixelRatio and an odd viewport
 // a screenshot over the canvas equals its own pixels, and updating what changed equals a whole draw.
 import assert from 'node:assert/strict';
-import { launchChromium } from './headless_chromium.mjs';
+import { launchChromium, withoutWebGl2 } from './headless_chromium.mjs';
 import { TIME, checks, serveSite, testArguments, waitForFrame } from './page_site.mjs';
 
 const args = testArguments();
@@ -111,17 +111,6 @@ await check('a canvas updated by changed pixels equals the frame drawn whole', a
     await whole.close();
   }
 });
-
-// A page whose WebGL 2 is missing, as in a browser without it: the program scales on the CPU.
-async function withoutWebGl2(page) {
-  await page.evaluateOnNewDocument(() => {
-    const getContext = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
-    };
-  });
-  return page;
-}
 
 function firstDiffering(a, b) {
   for (let i = 0; i < a.length; i += 4) {

@@ -17,3 +17,14 @@ export function launchChromium(executablePath = '/usr/bin/chromium', { gpu = tru
     ],
   });
 }
+
+// A page whose WebGL 2 is missing, as in a browser without it: the program scales on the CPU.
+export async function withoutWebGl2(page) {
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  return page;
+}
