@@ -177,10 +177,32 @@
     return 0;
   }
 
+  // Past four device pixels to a source pixel along each axis of the largest picture the demo
+  // shows (text's 720×400) a larger canvas shows no more detail, only costs more. The cap is the
+  // run's, not the mode's, so a change of mode never resizes the canvas.
+  var CAP_WIDTH = 4 * 720;
+  var CAP_HEIGHT = 4 * 400;
+
+  // The largest centred 4:3 area of `width` × `height`, where the program draws the picture.
+  function contentArea(width, height) {
+    return width * 3 >= height * 4 ? { width: Math.floor(height * 4 / 3), height: height }
+                                   : { width: width, height: Math.floor(width * 3 / 4) };
+  }
+
+  // The canvas's pixels for a box of `width` × `height` device pixels: the same, or shrunk
+  // evenly just enough that the picture's area is within the cap, the browser scaling the rest.
+  function cappedSize(width, height) {
+    var area = contentArea(width, height);
+    var scale = Math.min(1, CAP_WIDTH / area.width, CAP_HEIGHT / area.height);
+    if (scale === 1) return { width: width, height: height };
+    return { width: Math.max(1, Math.floor(width * scale)),
+             height: Math.max(1, Math.floor(height * scale)) };
+  }
+
   // The canvas's size and place are chosen in device pixels, in steps that are whole CSS pixels,
   // so any browser lays it out exactly and shows it pixel for pixel, its sharpness resting on no
   // layout rounding. It covers the stage but for less than a step; the picture is drawn in it by
-  // the window's rule.
+  // the window's rule, at the canvas's own size where that is capped.
   function fitCanvas() {
     var ratio = window.devicePixelRatio || 1;
     var box = stage.getBoundingClientRect();
@@ -194,9 +216,10 @@
     canvas.style.top = Math.floor((box.height / css - down) / 2) * css + 'px';
     canvas.style.width = across * css + 'px';
     canvas.style.height = down * css + 'px';
-    if (canvas.width !== across * step || canvas.height !== down * step) {
-      canvas.width = across * step;
-      canvas.height = down * step;
+    var size = cappedSize(across * step, down * step);
+    if (canvas.width !== size.width || canvas.height !== size.height) {
+      canvas.width = size.width;
+      canvas.height = size.height;
     }
   }
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(fitCanvas).observe(stage);

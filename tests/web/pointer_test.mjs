@@ -37,34 +37,38 @@ const heldOn = (page, frame) => page.waitForFunction(
   (f) => window.retrace.paused && window.retrace.shown === f, { timeout: 20000 }, frame);
 
 // The bar as drawn on the canvas at its final size, once the page has settled on it.
-async function settledBar(page) {
+async function settledBar(page, width = 1280) {
   await heldOn(page, 1);
-  await page.waitForFunction(() => {
+  await page.waitForFunction((width) => {
     const canvas = document.getElementById('screen');
     const bar = window.retrace.scrubBar;
-    return canvas.width === 1280 && bar && bar.canvasWidth === canvas.width &&
+    return canvas.width === width && bar && bar.canvasWidth === canvas.width &&
            bar.canvasHeight === canvas.height;
-  }, { timeout: 20000 });
+  }, { timeout: 20000 }, width);
   return page.evaluate(() => window.retrace.scrubBar);
 }
 
-await check('a click and a drag of the mouse on the scrub bar land on the frames under it', async () => {
-  const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, 1280, 960, 2);
-  const bar = await settledBar(page);
-  assert.ok(bar && bar.length > 100 && bar.total === 4558, JSON.stringify(bar));
-  const middle = bar.left + Math.floor(bar.length / 2);
-  const at = await cssPoint(page, middle, bar.y);
-  await page.mouse.click(at.x, at.y);
-  await heldOn(page, frameAt(bar, middle));
+// A box of 3840×2400 device pixels holds a canvas of 2560×1600, which the browser stretches
+// to the box: the pointer is mapped through it.
+await check('a click and a drag of the mouse on the scrub bar land on the frames under it, capped or not', async () => {
+  for (const [box, canvasWidth] of [[[1280, 960], 1280], [[3840, 2400], 2560]]) {
+    const page = await openPage(browser, `${origin}/index.html?time=${TIME}&study`, ...box, 2);
+    const bar = await settledBar(page, canvasWidth);
+    assert.ok(bar && bar.length > 100 && bar.total === 4558, JSON.stringify(bar));
+    const middle = bar.left + Math.floor(bar.length / 2);
+    const at = await cssPoint(page, middle, bar.y);
+    await page.mouse.click(at.x, at.y);
+    await heldOn(page, frameAt(bar, middle));
 
-  const from = await cssPoint(page, bar.left + Math.floor(bar.length / 4), bar.y);
-  const to = await cssPoint(page, bar.left + Math.floor(bar.length * 3 / 4), bar.y);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(to.x, to.y - 200, { steps: 12 });
-  await page.mouse.up();
-  await heldOn(page, frameAt(bar, bar.left + Math.floor(bar.length * 3 / 4)));
-  await page.close();
+    const from = await cssPoint(page, bar.left + Math.floor(bar.length / 4), bar.y);
+    const to = await cssPoint(page, bar.left + Math.floor(bar.length * 3 / 4), bar.y);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y - 200, { steps: 12 });
+    await page.mouse.up();
+    await heldOn(page, frameAt(bar, bar.left + Math.floor(bar.length * 3 / 4)));
+    await page.close();
+  }
 });
 
 await check('a finger dragged along the scrub bar scrubs instead of stepping', async () => {
