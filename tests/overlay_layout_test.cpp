@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "host/core/frame_scaler.hpp"
+#include "host/study/difference_view.hpp"
+#include "host/study/effect_state_view.hpp"
+#include "host/study/memory_view.hpp"
 #include "host/study/overlay_layout.hpp"
+#include "host/study/overlay_text.hpp"
+#include "host/study/pixel_report.hpp"
 
 namespace retrace {
 namespace {
@@ -150,12 +156,108 @@ TEST(OverlayLayout, OverlapsAndTextRoom) {
     EXPECT_EQ(text_lines({0, 0, 47, -3}, 1), 0);
 }
 
+// The pixel report's longest words: a scene's name and step, the last frame, the widest values.
+constexpr std::string_view kReports[] = {
+    "x=319 y=199 index=255 rgb6=3f3f3f rgb8=ffffff written_at=4558 written_by=rotation/256",
+    "x=160 y=150 index=178 rgb6=3f1100 rgb8=ff4500 written_at=3300 written_by=fire/25",
+    "x=719 y=399 index=7 rgb6=2a2a2a rgb8=aaaaaa written_at=0 written_by=dos/0",
+};
+
+TEST(ReportBox, EveryReportLineFitsItsBoxAndBreaksOnlyBetweenWords) {
+    for (const Size size : kSizes)
+        for (const ScreenKind kind : kKinds) {
+            const OverlayLayout at = overlay_layout(size.width, size.height,
+                                                    content_area(size.width, size.height), kind);
+            for (const std::string_view report : kReports) {
+                SCOPED_TRACE(name_of(size, kind) + ": " + std::string(report));
+                const int widest = widest_word(report);
+                const int most_lines = flow_words(report, widest, [](int, std::string_view) {});
+                const TextBox box = report_box(at, widest, most_lines);
+                const int columns = text_columns(box.rect, box.scale);
+                EXPECT_GE(columns, widest);
+                std::string rejoined;
+                const int lines = flow_words(report, columns, [&](int, std::string_view line) {
+                    EXPECT_LE(static_cast<int>(line.size()), columns) << line;
+                    rejoined.append(rejoined.empty() ? "" : " ").append(line);
+                });
+                EXPECT_EQ(rejoined, report) << "a word was cut";
+                EXPECT_LE(lines, text_lines(box.rect, box.scale));
+                EXPECT_EQ(box.rect.right(), at.report.right()) << "under the swatches";
+                EXPECT_EQ(box.rect.y, at.report.y);
+                EXPECT_GE(box.rect.x, 0);
+                for (const OverlayRect& other : {at.dac, at.dac_entry, at.scrub})
+                    EXPECT_FALSE(overlaps(box.rect, other));
+                // Below 640 dots the report and the facts cannot stand side by side.
+                if (size.width >= 640) {
+                    EXPECT_FALSE(overlaps(box.rect, at.facts));
+                }
+                if (at.in_side_bars && widest * kGlyph <= at.report.width) {
+                    EXPECT_FALSE(overlaps(box.rect, at.picture)) << "it fits the bar";
+                }
+            }
+            // The difference view's lines are no wider than its box either.
+            const TextBox box = report_box(at, kDifferenceColumns, kDifferenceLines);
+            EXPECT_GE(text_columns(box.rect, box.scale), kDifferenceColumns) << name_of(size, kind);
+            EXPECT_GE(text_lines(box.rect, box.scale), kDifferenceLines) << name_of(size, kind);
+        }
+}
+
+TEST(ReportBox, ABoxWidensOnlyAsFarAsItsLinesNeed) {
+    const OverlayLayout at = overlay_layout_for(1280, 960, ScreenKind::kGraphics);
+    EXPECT_EQ(report_box(at, 4, 6).rect.width, at.report.width) << "short lines keep the column";
+    const TextBox box = report_box(at, widest_word(kReports[0]), 6);
+    EXPECT_EQ(box.scale, at.scale);
+    EXPECT_EQ(box.rect.width, 23 * kGlyph * at.scale) << "\"written_by=rotation/256\"";
+    // A side bar too narrow at its own scale takes the next smaller one before the picture.
+    const OverlayLayout bars = overlay_layout_for(2560, 1080, ScreenKind::kGraphics);
+    ASSERT_TRUE(bars.in_side_bars);
+    ASSERT_EQ(bars.scale, 2);
+    const TextBox smaller = report_box(bars, 40, 6);
+    EXPECT_EQ(smaller.scale, 1);
+    EXPECT_FALSE(overlaps(smaller.rect, bars.picture));
+}
+
+// A view's parts in canvas pixels, each with the label line above it.
+OverlayRect on_canvas(const ViewArea& area, ViewRect rect) {
+    const int top = area.y_of(rect.y - 10);
+    return {area.x_of(rect.x), top, area.x_of(rect.x + rect.width) - area.x_of(rect.x),
+            area.y_of(rect.y + rect.height) - top};
+}
+
+TEST(ViewName, TheNameKeepsOffWhatEachViewShows) {
+    for (const Size size : kSizes) {
+        SCOPED_TRACE(name_of(size, ScreenKind::kGraphics));
+        std::vector<uint32_t> pixels(static_cast<size_t>(size.width) * size.height);
+        RgbCanvas canvas{
+            .pixels = pixels, .width = size.width, .height = size.height, .pitch = size.width};
+        const ViewArea area(canvas);
+        const OverlayLayout at = overlay_layout_for(size.width, size.height, ScreenKind::kGraphics);
+        const OverlayRect name = at.view_name;
+        EXPECT_GE(text_columns(name, at.scale), kViewNameColumns);
+        EXPECT_GE(text_lines(name, at.scale), 1);
+        EXPECT_LE(name.bottom(), size.height);
+        if (at.in_side_bars && text_columns(at.hint, at.scale) >= kViewNameColumns) {
+            EXPECT_FALSE(overlaps(name, at.picture)) << "in the bar";
+            EXPECT_FALSE(overlaps(name, at.facts));
+            continue;
+        }
+        const ViewRect parts[] = {plane_rect(0), plane_rect(1),    plane_rect(2),
+                                  plane_rect(3), character_rect(), attribute_rect(),
+                                  font_rect(),   fire_heat_rect()};
+        for (const ViewRect& part : parts)
+            EXPECT_FALSE(overlaps(name, on_canvas(area, part)))
+                << "the part at " << part.x << "," << part.y;
+    }
+}
+
 TEST(OverlayLayout, TinyCanvasesAreClippedNotOverrun) {
     for (const Size size : {Size{1, 1}, Size{100, 60}, Size{200, 150}, Size{319, 239}})
         for (const ScreenKind kind : kKinds) {
             const OverlayLayout at = overlay_layout(size.width, size.height,
                                                     content_area(size.width, size.height), kind);
-            for (const auto& [name, rect] : parts_of(at)) {
+            auto parts = parts_of(at);
+            parts.emplace_back("view_name", at.view_name);
+            for (const auto& [name, rect] : parts) {
                 SCOPED_TRACE(name_of(size, kind) + " " + name);
                 EXPECT_GE(rect.x, 0);
                 EXPECT_GE(rect.y, 0);

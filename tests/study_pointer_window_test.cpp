@@ -167,7 +167,7 @@ TEST(StudyPointerWindowTest, AClickOnTheBarAndWOverAPixelLandOnTheFramesTheyName
         // The report drawn here from that line, its glyphs the only white in its shaded box.
         std::vector<uint32_t> expected(kWidth * kHeight, kUnshaded);
         RgbCanvas canvas{.pixels = expected, .width = kWidth, .height = kHeight, .pitch = kWidth};
-        draw_pixel_report(canvas, at.report, at.scale, line.substr(line.find(" x=") + 1));
+        draw_pixel_report(canvas, at, line.substr(line.find(" x=") + 1));
         ASSERT_GT(std::count(expected.begin(), expected.end(), 0xFFFFFFu), 100);
         input.move_pointer(pixel.x * kWidth / 320 + 1, pixel.y * kHeight / 200 + 1);
         testing::DecodedPng screen;

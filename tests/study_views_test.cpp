@@ -85,8 +85,23 @@ TEST(MemoryView, ARotationFrameShowsEveryPlaneByteTheClearedPagesIncluded) {
         EXPECT_EQ(mismatched, 0u);
         EXPECT_GT(drawn_in_corner, 1000u) << "the turned block is in the planes";
         EXPECT_EQ(drawn_elsewhere, 0u) << "the rest is what the mode set cleared";
-        // The shown part is outlined: its corner is the outline's colour, not a byte's.
-        EXPECT_NE(canvas.at(plane_rect(3).x, plane_rect(3).y + 199), colour(dac, 0));
+        // The shown part is framed in black and white dashes, round its 200 rows and no more.
+        for (unsigned plane = 0; plane < kPlaneCount; ++plane) {
+            SCOPED_TRACE(plane);
+            const ViewRect rect = plane_rect(plane);
+            for (const int row : {0, 199}) {
+                size_t white = 0, black = 0;
+                for (int column = 0; column < kPlaneColumns; ++column) {
+                    const uint32_t pixel = canvas.at(rect.x + column, rect.y + row);
+                    white += pixel == 0xFFFFFFu;
+                    black += pixel == 0;
+                }
+                EXPECT_EQ(white + black, size_t{kPlaneColumns}) << "row " << row;
+                EXPECT_GT(white, size_t{kPlaneColumns} / 3) << "row " << row;
+                EXPECT_GT(black, size_t{kPlaneColumns} / 3) << "row " << row;
+            }
+            EXPECT_EQ(canvas.at(rect.x, rect.y + 200), colour(dac, 0)) << "a byte, not the frame";
+        }
         // Bytes past the 64000 shown are drawn too: the rows under the outline.
         EXPECT_EQ(canvas.at(plane_rect(1).x + 10, plane_rect(1).y + 202), colour(dac, 0));
     });

@@ -7,6 +7,7 @@
 
 #include "driver/scene_table.hpp"
 #include "host/study/demo_program.hpp"
+#include "host/study/difference_view.hpp"
 #include "host/study/overlay_layout.hpp"
 #include "host/study/scrub_bar.hpp"
 #include "host/study/scrub_thumbnails.hpp"
@@ -451,9 +452,9 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
     // out.
     const OverlayLayout at =
         overlay_layout(640, 480, content_area(640, 480), ScreenKind::kGraphics);
+    const OverlayRect report = report_box(at, kDifferenceColumns, kDifferenceLines).rect;
     const auto text_at = [&](int x, int y) {
-        return at.report.contains(x, y) ||
-               (x < at.hint.right() && y >= at.hint.y && y < at.hint.y + kOverlayLine * at.scale);
+        return report.contains(x, y) || at.view_name.contains(x, y);
     };
     std::vector<bool> lit(640 * 480, false);
     for (int y = 0; y < 480; ++y)
@@ -468,7 +469,7 @@ TEST_F(XvfbWindowTest, XLightsThePixelsThatDifferFromTheMarkedFrameAsTheirShotsD
         static_cast<size_t>(std::inner_product(a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
                                                0, std::plus<>(), std::not_equal_to<>()));
     const int s = at.scale;
-    const OverlayRect count_line{at.report.x, at.report.y + kOverlayLine * s, at.report.width,
+    const OverlayRect count_line{report.x, report.y + kOverlayLine * s, report.width,
                                  kOverlayLine * s};
     std::vector<uint32_t> glyphs(640 * 480, 0);
     RgbCanvas glyph_canvas{.pixels = glyphs, .width = 640, .height = 480, .pitch = 640};

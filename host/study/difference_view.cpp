@@ -117,7 +117,7 @@ void draw_difference(ViewArea& area, const IndexedFrame& picture, const IndexedF
     }
     light_differences(area, picture, *marked);
     const FrameDifference difference = difference_between(*marked, picture);
-    // Short lines: the report under the swatches holds 13 columns in a window of 4:3.
+    // Short lines, none wider than kDifferenceColumns.
     char line[40];
     std::snprintf(line, sizeof line, "vs A %u:", marked_frame);
     lines.add(line);

@@ -30,6 +30,10 @@ struct FrameDifference {
 
 FrameDifference difference_between(const IndexedFrame& marked, const IndexedFrame& picture);
 
+// The report's widest line: entries that do not fit on one line take two of this width.
+inline constexpr int kDifferenceColumns = 13;
+inline constexpr int kDifferenceLines = 6;  // the counts and a few entries; more if it holds them
+
 // Dims the picture the canvas holds and lights every pixel whose index differs from frame
 // A's; lists the count and the entries that differ in `report`, at the overlay's `scale`.
 // Without a kept frame A, says there how to mark it.

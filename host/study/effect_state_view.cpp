@@ -30,8 +30,7 @@ void draw_effect_state(ViewArea& area, const DemoStorage& storage) {
     area.draw(
         bytes_of(state.fire_heat(), static_cast<int>(kFireColumns), static_cast<int>(kFireRows)),
         colours_of(area.canvas(), DemoState::fire_colours()), heat);
-    area.outline({heat.x, heat.y, heat.width, 2 * static_cast<int>(kFireShownRows)},
-                 kOverlayYellow);
+    area.mark_shown({heat.x, heat.y, heat.width, 2 * static_cast<int>(kFireShownRows)});
     char lines[8][64];
     const Scene scene = state.scene();
     std::snprintf(lines[0], sizeof lines[0], "%sfire heat 160x102, frame %u/%u",

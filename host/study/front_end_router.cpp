@@ -220,7 +220,9 @@ StudyView FrontEndRouter::view() {
                .demo = demo_ ? demo_->storage() : nullptr,
                .picture = frame_.get(),
                .marked = mark && mark == marked_frame_ ? marked_.get() : nullptr,
-               .marked_frame = mark.value_or(0)};
+               .marked_frame = mark.value_or(0),
+               .named = !controller.overlay_shown()};
+    facts_.view_name = screen_.shown() ? view_name(screen_) : "";
     fit_panel();
     return {.overlay = controller.overlay_shown() ? &facts_ : nullptr,
             .screen = screen_.shown() ? &screen_ : nullptr,

@@ -2,6 +2,7 @@
 #include "host/study/memory_view.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/default_palettes.hpp"
 #include "platform/rom_font.hpp"
@@ -15,6 +16,7 @@ constexpr int kCells = kTextWindowSize / 2;
 constexpr int kCellRows = (kCells + kTextColumns - 1) / kTextColumns;
 constexpr int kShownBytes = 320 * 200;
 constexpr int kGlyphsAcross = 16;
+constexpr std::string_view kShownNote = ", dashed: the 64000 bytes shown";
 
 void draw_planes(ViewArea& area, const VirtualPc& pc) {
     const ByteColours colours = colours_of(area.canvas(), pc.dac().entries());
@@ -25,9 +27,14 @@ void draw_planes(ViewArea& area, const VirtualPc& pc) {
             return memory.plane_byte(p, static_cast<uint16_t>(offset));
         };
         area.draw(BytePicture{byte_at, kPlaneSize, kPlaneColumns, kPlaneRows}, colours, rect);
-        area.outline({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns}, kOverlayYellow);
-        char label[16];
-        std::snprintf(label, sizeof label, "plane %u", p);
+        area.mark_shown({rect.x, rect.y, kPlaneColumns, kShownBytes / kPlaneColumns});
+        // Where the plane is wide enough, its label says what the dashes frame.
+        const int columns =
+            (area.x_of(kPlaneColumns) - area.x_of(0)) / (kGlyph * area.text_scale());
+        char label[48];
+        const int length = std::snprintf(label, sizeof label, "plane %u", p);
+        if (length + static_cast<int>(kShownNote.size()) <= columns)
+            std::snprintf(label + length, sizeof label - length, "%s", kShownNote.data());
         area.text(rect.x + 4, rect.y - 10, label);
     }
 }
@@ -52,10 +59,8 @@ void draw_text_window(ViewArea& area, const VirtualPc& pc) {
     area.draw(BytePicture{character_at, kCells, kTextColumns, kCellRows}, greys, characters_at);
     area.draw(BytePicture{attribute_at, 2 * kCells, 2 * kTextColumns, kCellRows}, colours,
               attributes_at);
-    area.outline({characters_at.x, characters_at.y, characters_at.width, shown_rows},
-                 kOverlayYellow);
-    area.outline({attributes_at.x, attributes_at.y, attributes_at.width, shown_rows},
-                 kOverlayYellow);
+    area.mark_shown({characters_at.x, characters_at.y, characters_at.width, shown_rows});
+    area.mark_shown({attributes_at.x, attributes_at.y, attributes_at.width, shown_rows});
     area.text(characters_at.x, characters_at.y - 10, "characters");
     area.text(attributes_at.x, attributes_at.y - 10, "attributes");
 

@@ -17,9 +17,9 @@ ViewRect character_rect();
 ViewRect attribute_rect();
 ViewRect font_rect();
 
-// In graphics modes the planes through the DAC, the shown part outlined; in text modes the
-// character bytes (as greys), each attribute as its background and foreground colour, and
-// the font in use, the shown rows outlined.
+// In graphics modes the planes through the DAC; in text modes the character bytes (as greys),
+// each attribute as its background and foreground colour, and the font in use. The part the
+// adapter shows is framed in black and white dashes.
 void draw_video_memory(ViewArea& area, const VirtualPc& pc);
 
 }  // namespace retrace

@@ -95,14 +95,50 @@ OverlayLayout overlay_layout(int width, int height, const ContentArea& picture, 
         place_text_column(at, m, at.dac.x - 2 * m, m, above_scrub, kind);
     }
 
-    for (OverlayRect* part :
-         {&at.facts, &at.dac, &at.dac_entry, &at.report, &at.panel, &at.hint, &at.scrub})
+    // In a side bar, in the hint's place: the key that chose a view put the hint away.
+    if (at.in_side_bars && text_columns(at.hint, s) >= kViewNameColumns) {
+        at.view_name = {at.hint.x, at.hint.y, at.hint.width, kOverlayLine * s};
+    } else {
+        const int top = picture.y + (480 - kViewNameBand) * picture.height / 480;
+        at.view_name = {picture.x + m, top, picture.width - 2 * m,
+                        picture.y + picture.height - top};
+    }
+
+    for (OverlayRect* part : {&at.facts, &at.dac, &at.dac_entry, &at.report, &at.panel, &at.hint,
+                              &at.scrub, &at.view_name})
         *part = clipped(*part, width, height);
     return at;
 }
 
 OverlayLayout overlay_layout_for(int width, int height, ScreenKind kind) {
     return overlay_layout(width, height, content_area(width, height), kind);
+}
+
+TextBox report_box(const OverlayLayout& at, int columns, int lines) {
+    const OverlayRect& place = at.report;
+    const int margin = kMargin * at.scale;
+    const auto widened = [&](int scale, int left_limit) {
+        const int width = std::max(place.width, columns * kGlyph * scale);
+        const int left = std::max(place.right() - width, left_limit);
+        OverlayRect rect{left, place.y, place.right() - left, place.height};
+        // Facts at the bottom, as on text screens, end a box that reaches over their column.
+        if (overlaps(rect, at.facts)) rect.height = std::max(0, at.facts.y - margin - rect.y);
+        return TextBox{rect, scale};
+    };
+    const auto holds = [&](const TextBox& box) {
+        return text_columns(box.rect, box.scale) >= columns &&
+               text_lines(box.rect, box.scale) >= lines;
+    };
+    // Off the picture in a side bar, at the bar's scale or a smaller one; else over the picture
+    // but clear of the facts; only a canvas too small for both lets it reach over the facts.
+    if (at.in_side_bars)
+        for (int s = at.scale; s >= 1; --s)
+            if (const TextBox box = widened(s, at.picture.right() + margin); holds(box)) return box;
+    for (int s = at.scale; s >= 1; --s)
+        if (const TextBox box = widened(s, margin); holds(box)) return box;
+    const int width = std::max(place.width, columns * kGlyph);
+    const int left = std::max(place.right() - width, margin);
+    return {{left, place.y, place.right() - left, place.height}, 1};
 }
 
 int text_columns(const OverlayRect& rect, int scale) {

@@ -9,6 +9,10 @@ namespace retrace {
 
 inline constexpr int kOverlayLine = 10;  // a line of text, in dots: the glyph and a gap
 inline constexpr int kFactsLines = 6;    // the facts panel's room, in lines
+// The band along the picture's bottom, in 480ths of its height, that every view leaves free
+// for its name while the overlay is hidden: a line of the font at the layout's scale.
+inline constexpr int kViewNameBand = 22;
+inline constexpr int kViewNameColumns = 23;  // the longest view name, "V: the demo's own state"
 
 struct OverlayRect {
     int x = 0;
@@ -40,6 +44,7 @@ struct OverlayLayout {
     OverlayRect panel;          // help and scene notes
     OverlayRect hint;           // the first-time hint; shown only while no panel is
     OverlayRect scrub;          // the run's bar with its ticks, and the scene names under it
+    OverlayRect view_name;      // the view's name while the overlay is hidden: off the view
 };
 
 // In a window or page wider than 4:3 whose side bars hold 18 columns the panels go into the
@@ -50,6 +55,18 @@ OverlayLayout overlay_layout(int width, int height, const ContentArea& picture, 
 
 // The same for a front end that shows the picture in the largest centred 4:3 area.
 OverlayLayout overlay_layout_for(int width, int height, ScreenKind kind);
+
+// A box of text and the scale its font is drawn at.
+struct TextBox {
+    OverlayRect rect;
+    int scale = 1;
+};
+
+// The box under the swatches for `lines` lines up to `columns` wide, none of them broken: the
+// report's place, widened leftwards from its right edge where the lines need it, at the layout's
+// scale or else a smaller one. In side bars it stays off the picture if it can; over the
+// picture it keeps clear of the facts, unless the canvas is too small to hold both.
+TextBox report_box(const OverlayLayout& at, int columns, int lines);
 
 // How many characters or lines of the font fit across or down `rect` at `scale`.
 int text_columns(const OverlayRect& rect, int scale);

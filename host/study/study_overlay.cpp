@@ -76,10 +76,11 @@ void draw_facts(RgbCanvas& canvas, const OverlayLayout& at, const OverlayFacts& 
         block.lines = std::max(block.lines, line + 1);
     };
     int lines = flow_pieces(pieces, columns, 2, keep);
-    // "Go to" stands on a line of its own, where the user looks while typing; so does the clip.
+    // "Go to" stands on a line of its own, where the user looks while typing; so do the clip
+    // and the view's name.
     for (const std::string_view own_line :
          {facts.typed_frame ? std::string_view(typed) : std::string_view(),
-          std::string_view(facts.clip_status)}) {
+          std::string_view(facts.clip_status), std::string_view(facts.view_name)}) {
         if (own_line.empty()) continue;
         lines += flow_pieces(std::span(&own_line, 1), columns, 2,
                              [&](int line, std::string_view text) { keep(lines + line, text); });
@@ -150,8 +151,7 @@ void draw_overlay(const OverlayFacts& facts, RgbCanvas canvas) {
     if (facts.dac) draw_swatches(canvas, at, facts);
     draw_panels(canvas, at, facts);
     draw_scrub_bar(canvas, at, facts);
-    if (facts.pointed_pixel)
-        draw_pixel_report(canvas, at.report, at.scale, origin_text(*facts.pointed_pixel));
+    if (facts.pointed_pixel) draw_pixel_report(canvas, at, origin_text(*facts.pointed_pixel));
 }
 
 uint32_t frame_in_scene(const OverlayFacts& facts) {

@@ -29,6 +29,7 @@ struct OverlayFacts {
     std::optional<uint32_t> mark;         // the frame marked as A
     std::optional<uint32_t> mark_b;       // the frame marked as B
     const char* clip_status = "";         // the clip E or R makes: its progress, or where it went
+    const char* view_name = "";           // the view V or X chose, if any
     const DacEntries* dac = nullptr;
     const DacEntries* previous_dac =
         nullptr;                           // of the frame before; entries that differ are marked

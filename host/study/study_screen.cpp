@@ -28,23 +28,25 @@ void draw_study_screen(const StudyScreen& screen, RgbCanvas canvas) {
                                             content_area(canvas.width, canvas.height), kind);
     ViewArea area(canvas);
     if (screen.difference) {
-        if (screen.picture)
-            draw_difference(area, *screen.picture, screen.marked, screen.marked_frame, at.report,
-                            at.scale);
+        if (screen.picture) {
+            const TextBox box = report_box(at, kDifferenceColumns, kDifferenceLines);
+            draw_difference(area, *screen.picture, screen.marked, screen.marked_frame, box.rect,
+                            box.scale);
+        }
     } else if (screen.kind == ViewKind::kVideoMemory && screen.pc) {
         draw_video_memory(area, *screen.pc);
     } else if (screen.kind == ViewKind::kDemoState) {
         area.clear();
         if (screen.demo) draw_effect_state(area, *screen.demo);
     }
-    // In the first-time hint's place, next to the facts: the key that chose a view has put
-    // the hint away, and no other part of the overlay lies there.
+    if (!screen.named) return;
     const int s = at.scale;
-    const int y = at.hint.y;
+    const OverlayRect& place = at.view_name;
     const std::string_view name = view_name(screen);
-    shade(canvas, at.hint.x - 2 * s, y, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
+    const int y = place.y + (place.height - kOverlayLine * s) / 2;
+    shade(canvas, place.x - 2 * s, y, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
           kOverlayLine * s);
-    draw_text(canvas, at.hint.x, y + s, s, name);
+    draw_text(canvas, place.x, y + s, s, name);
 }
 
 }  // namespace retrace

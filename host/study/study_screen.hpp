@@ -19,6 +19,7 @@ struct StudyScreen {
     const IndexedFrame* picture = nullptr;  // the frame on screen
     const IndexedFrame* marked = nullptr;   // frame A's picture, kept as M marked it; or none
     uint32_t marked_frame = 0;
+    bool named = true;  // the view names itself, the overlay being hidden; else the facts name it
 
     bool shown() const { return kind != ViewKind::kPicture || difference; }
 };

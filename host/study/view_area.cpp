@@ -33,6 +33,12 @@ void ViewArea::outline(ViewRect rect, const uint8_t* colour) {
     retrace::outline(canvas_, left, top, right - left, bottom - top, scale_, colour);
 }
 
+void ViewArea::mark_shown(ViewRect rect) {
+    const int left = x_of(rect.x), right = x_of(rect.x + rect.width);
+    const int top = y_of(rect.y), bottom = y_of(rect.y + rect.height);
+    dashed_outline(canvas_, left, top, right - left, bottom - top, scale_, 4 * scale_);
+}
+
 void ViewArea::text(int x, int y, const char* line) {
     draw_text(canvas_, x_of(x), y_of(y), scale_, line);
 }

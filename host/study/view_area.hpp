@@ -67,6 +67,9 @@ class ViewArea {
     void draw(const BytePicture<ByteAt>& picture, const ByteColours& colours, ViewRect rect);
     // A line a text dot wide along the inside of `rect`'s edges.
     void outline(ViewRect rect, const uint8_t* colour);
+    // The same line in black and white dashes, which no palette's colour can pass for: the
+    // mark of the part of a buffer that is shown.
+    void mark_shown(ViewRect rect);
     void text(int x, int y, const char* line);
     // Line `line` of a block from (x, y): `units` apart, or a font line where those would
     // overlap, as on a canvas smaller than 640 × 480.

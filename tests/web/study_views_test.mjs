@@ -50,8 +50,8 @@ await check('V shows the planes of a rotation frame as its shot holds them, the 
   await page.keyboard.press('Tab');
   await page.keyboard.press('KeyV');
   // Chained, screen byte A is plane A mod 4 at offset A - A mod 4; a plane is drawn 320 bytes a
-  // row from (320·(p mod 2), 24 + 228·(p div 2)), the shown rows outlined along their edges;
-  // the view's name lies over plane 0.
+  // row from (320·(p mod 2), 24 + 228·(p div 2)), the shown rows framed along their edges; the
+  // view's name stands in the band below the planes.
   await waitForCanvas(page, `
     if (width !== 640) return 'canvas ' + width + ' wide';
     const at = (x, y) => (y * width + x) * 4;
@@ -60,7 +60,6 @@ await check('V shows the planes of a rotation frame as its shot holds them, the 
       for (let y = 1; y < 205; ++y) {
         for (let c = 1; c < 319; ++c) {
           if (y === 199) continue;
-          if (p === 0 && top + y >= 76 && top + y < 86) continue;  // the line naming the view
           const q = at(left + c, top + y);
           const shown = y < 200 && c % 4 === 0;
           const s = (y * 320 + c + p) * 3;
@@ -95,7 +94,7 @@ await check('X lights the pixels that differ from frame A over a dimmed picture'
     let lit = 0;
     for (let y = 0; y < 480; ++y) {
       for (let x = 0; x < 640; ++x) {
-        if ((x >= 520 && y >= 131 && y < 446) || (x < 512 && y >= 76 && y < 86)) continue;
+        if ((x >= 520 && y >= 131 && y < 446) || y >= 458) continue;
         const q = (y * width + x) * 4;
         const s = (Math.floor(y * 200 / 480) * 320 + Math.floor(x / 2)) * 3;
         const differs = rgb[s] !== rgb[half + s] || rgb[s + 1] !== rgb[half + s + 1] ||
