@@ -2,6 +2,7 @@
 // side bars can hold the panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "host/study/overlay_layout.hpp"
 #include "host/study/overlay_text.hpp"
 #include "host/study/pixel_report.hpp"
+#include "host/study/study_screen.hpp"
 
 namespace retrace {
 namespace {
@@ -236,6 +238,17 @@ TEST(ViewName, TheNameKeepsOffWhatEachViewShows) {
         EXPECT_GE(text_columns(name, at.scale), kViewNameColumns);
         EXPECT_GE(text_lines(name, at.scale), 1);
         EXPECT_LE(name.bottom(), size.height);
+        // Drawn, the name changes pixels inside its place and nowhere else.
+        constexpr uint32_t kUntouched = 0x123456;
+        std::fill(pixels.begin(), pixels.end(), kUntouched);
+        draw_study_screen(StudyScreen{.difference = true}, canvas);
+        size_t inside = 0, outside = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                if (pixels[static_cast<size_t>(y) * size.width + x] != kUntouched)
+                    ++(name.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 0u);
+        EXPECT_EQ(outside, 0u);
         if (at.in_side_bars && text_columns(at.hint, at.scale) >= kViewNameColumns) {
             EXPECT_FALSE(overlaps(name, at.picture)) << "in the bar";
             EXPECT_FALSE(overlaps(name, at.facts));

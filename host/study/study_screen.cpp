@@ -1,6 +1,8 @@
 // The view V or X chose, drawn over the picture, named where the overlay's layout keeps room.
 #include "host/study/study_screen.hpp"
 
+#include <algorithm>
+
 #include "host/study/difference_view.hpp"
 #include "host/study/effect_state_view.hpp"
 #include "host/study/memory_view.hpp"
@@ -44,7 +46,7 @@ void draw_study_screen(const StudyScreen& screen, RgbCanvas canvas) {
     const OverlayRect& place = at.view_name;
     const std::string_view name = view_name(screen);
     const int y = place.y + (place.height - kOverlayLine * s) / 2;
-    shade(canvas, place.x - 2 * s, y, static_cast<int>(name.size()) * kGlyph * s + 4 * s,
+    shade(canvas, place.x, y, std::min(place.width, static_cast<int>(name.size()) * kGlyph * s),
           kOverlayLine * s);
     draw_text(canvas, place.x, y + s, s, name);
 }
