@@ -2,12 +2,16 @@
 // where the panel is small, one note for each scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/study/overlay_layout.hpp"
 #include "host/study/overlay_panels.hpp"
 #include "host/study/scene_notes.hpp"
+#include "host/study/study_keys.hpp"
+#include "host/study/study_keys_help.hpp"
 #include "host/study/study_overlay.hpp"
 
 namespace retrace {
@@ -29,7 +33,8 @@ DacEntries ramp() {
     return dac;
 }
 
-// Everything the overlay can show at once: a mark, "go to" typed, a pointed swatch, changes.
+// Everything the overlay can show at once: a mark, "go to" typed, a view's name, a pointed
+// swatch, changes.
 OverlayFacts busy_facts(const DacEntries& dac, const DacEntries& previous) {
     OverlayFacts facts;
     facts.frame = 4558;
@@ -40,6 +45,7 @@ OverlayFacts busy_facts(const DacEntries& dac, const DacEntries& previous) {
     facts.polls = 123456789;
     facts.mark = 3300;
     facts.typed_frame = 45581;
+    facts.view_name = "V: the demo's own state";
     facts.dac = &dac;
     facts.previous_dac = &previous;
     facts.pointed_entry = 255;
@@ -144,6 +150,38 @@ TEST(OverlayPanels, TheHintYieldsToAPanelAndSmallCanvasesPageTheHelp) {
 
 // Three to six lines a scene, in the font's plain characters; each fits one page of a
 // 640 × 480 window.
+// The most characters of any space-separated word of `text`.
+size_t widest_word_of(std::string_view text) {
+    size_t widest = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        widest = std::max(widest, end - start);
+        start = end + 1;
+    }
+    return widest;
+}
+
+// A panel's lines break between words only: at every size each key's names fit a line, and
+// each word of what it does, or of a note, fits the indented column it flows in.
+TEST(OverlayPanels, NoWordOfTheHelpOrTheNotesIsCut) {
+    size_t widest_text = 0, widest_label = 0;
+    for (size_t i = 0; i < kStudyKeys.size(); i = study_key_group(i).end) {
+        widest_label = std::max(widest_label, study_key_group(i).names().size());
+        widest_text = std::max(widest_text, widest_word_of(kStudyKeys[i].does));
+    }
+    for (const SceneLength& scene : kScenes)
+        for (const std::string_view line : scene_note(scene.scene))
+            widest_text = std::max(widest_text, widest_word_of(line));
+    for (const Size size : kSizes)
+        for (const ScreenKind kind : {ScreenKind::kGraphics, ScreenKind::kText}) {
+            SCOPED_TRACE(name_of(size, kind, StudyPanel::kHelp, 0));
+            const OverlayLayout at = overlay_layout_for(size.width, size.height, kind);
+            const size_t columns = static_cast<size_t>(text_columns(at.panel, at.scale));
+            EXPECT_LE(widest_label, columns);
+            EXPECT_LE(widest_text + 2, columns) << "a word after the indent";
+        }
+}
+
 TEST(OverlayPanels, EveryScenesNoteFitsAndDiffers) {
     const OverlayLayout at = overlay_layout_for(640, 480, ScreenKind::kGraphics);
     std::vector<std::vector<uint32_t>> notes;
