@@ -4,6 +4,7 @@
 
 #include "effects/fire.hpp"
 #include "platform/services.hpp"
+#include "primitives/wide_vectors.hpp"
 
 namespace retrace {
 namespace {
@@ -34,7 +35,7 @@ void seed_random(VirtualPc& pc, FireState& fire) {
     fire.random_state = static_cast<uint32_t>(time.dx) << 16 | time.cx;
 }
 
-void shift_and_cool(FireBuffer& buffer) {
+RETRACE_WIDE_VECTORS void shift_and_cool(FireBuffer& buffer) {
     uint8_t* cells = buffer.data();
     for (size_t row = 1; row < kFireRows; ++row) {
         uint32_t groups[kGroupsPerRow];
@@ -58,7 +59,7 @@ void refill_seed_row(FireState& fire) {
     }
 }
 
-void average_upwards(FireBuffer& buffer) {
+RETRACE_WIDE_VECTORS void average_upwards(FireBuffer& buffer) {
     // Every cell read lies at least a row below the cell written, so the pass reads only cells
     // it has not written yet, and whole rows can be worked at once.
     uint8_t* cells = buffer.data();
