@@ -14,7 +14,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { launchChromium, withoutWebGl2 } from '../tests/web/headless_chromium.mjs';
+import { launchChromium, mainThreadBusy, withoutWebGl2 } from '../tests/web/headless_chromium.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const { values: args } = parseArgs({
@@ -42,10 +42,7 @@ async function wholeRun(browser, { device, ratio }, canvas) {
     const count = () => { ++window.animationFrames; requestAnimationFrame(count); };
     requestAnimationFrame(count);
   });
-  const session = await page.createCDPSession();
-  await session.send('Performance.enable');
-  const busy = async () => (await session.send('Performance.getMetrics')).metrics
-    .find((metric) => metric.name === 'TaskDuration').value;
+  const busy = await mainThreadBusy(page);
   const busyBefore = await busy();
   const started = Date.now();
   await page.goto(pathToFileURL(join(site, 'retrace-single.html')).href + '?time=12:00:00.00');

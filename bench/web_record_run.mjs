@@ -4,7 +4,7 @@
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launchChromium } from '../tests/web/headless_chromium.mjs';
+import { launchChromium, mainThreadBusy } from '../tests/web/headless_chromium.mjs';
 import { serveSite } from '../tests/web/page_site.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -21,10 +21,7 @@ await page.evaluateOnNewDocument(() => {
 // Paused in study mode, so that the page's own run costs nothing beside the recording.
 await page.goto(`${origin}/index.html?time=12:00:00.00&study`);
 await page.waitForFunction(() => window.retrace && window.retrace.paused, { timeout: 60000 });
-const session = await page.createCDPSession();
-await session.send('Performance.enable');
-const busy = async () => (await session.send('Performance.getMetrics')).metrics
-  .find((metric) => metric.name === 'TaskDuration').value;
+const busy = await mainThreadBusy(page);
 const busyBefore = await busy();
 const started = Date.now();
 await page.click('#record');

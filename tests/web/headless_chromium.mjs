@@ -28,3 +28,12 @@ export async function withoutWebGl2(page) {
   });
   return page;
 }
+
+// A reader of the seconds the page's main thread has been busy so far (Chromium's TaskDuration),
+// for benchmarks that give its share of the wall time.
+export async function mainThreadBusy(page) {
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  return async () => (await session.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+}
