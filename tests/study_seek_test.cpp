@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dac_changes.hpp"
 #include "driver/demo.hpp"
 #include "driver/scene_table.hpp"
 #include "host/core/host_run.hpp"
@@ -146,25 +147,13 @@ TEST(StudySeek, GoingPastTheEndSettlesOnTheLastFrame) {
 }
 
 TEST(StudySeek, TheDacWalkStopsOnTheFirstFrameWhoseColoursDiffer) {
-    // The frames of a straight run where the DAC differs from the frame before.
-    class DacChanges : public FrameOutput {
-      public:
-        void capture(const VirtualPc& pc, uint32_t frame) override {
-            if (frame > 1 && pc.dac().entries() != last_) changes.push_back(frame);
-            last_ = pc.dac().entries();
-        }
-        std::vector<uint32_t> changes;
-
-      private:
-        DacEntries last_{};
-    } straight;
-    FrameOutput* outputs[] = {&straight};
-    run_headless(settings_with({}), demo_main, outputs);
-    ASSERT_GE(straight.changes.size(), 3u);
+    const std::vector<uint32_t> changes =
+        testing::dac_changes(settings_with({}).pinned_time.value());
+    ASSERT_GE(changes.size(), 3u);
 
     ScriptedStudy walk({{kHidD}, {kHidD}, {kHidD}});
     run_on_host(settings_with({}), walk, {}, demo_main);
-    EXPECT_EQ(walk.shown_frame, straight.changes[2]);
+    EXPECT_EQ(walk.shown_frame, changes[2]);
 }
 
 TEST(StudySeek, HostKeysLeaveThePortAlone) {
